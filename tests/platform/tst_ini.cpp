@@ -1,0 +1,134 @@
+#include "platform/ModuleIni.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestIni : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path(const QString& n) const { return dir_.path() + QLatin1Char('/') + n; }
+    void write(const QString& n, const QByteArray& bytes) {
+        QFile f(path(n));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& n) {
+        QFile f(path(n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void readCases_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const QByteArray f = "stray=outside\r\n"
+                             "junk line without equals\r\n"
+                             "; comment=not a key\r\n"
+                             "[ClosetryMain]\r\n"
+                             "MainTop=123\r\n"
+                             "  Spaced Key  =  padded value  \r\n"
+                             "Quoted=\"with quotes\"\r\n"
+                             "Empty=\r\n"
+                             "[Other]\r\n"
+                             "MainTop=999\r\n";
+        QTest::newRow("plain") << f << "ClosetryMain" << "MainTop" << "123";
+        QTest::newRow("case of section and key") << f << "closetrymain" << "MAINTOP" << "123";
+        QTest::newRow("blanks trimmed") << f << "ClosetryMain" << "Spaced Key" << "padded value";
+        QTest::newRow("quotes removed") << f << "ClosetryMain" << "Quoted" << "with quotes";
+        QTest::newRow("empty value is not the default") << f << "ClosetryMain" << "Empty" << "";
+        QTest::newRow("other section") << f << "Other" << "MainTop" << "999";
+        QTest::newRow("key outside sections ignored") << f << "" << "stray" << "dflt";
+        QTest::newRow("missing key") << f << "ClosetryMain" << "Nope" << "dflt";
+        QTest::newRow("missing section") << f << "Nowhere" << "MainTop" << "dflt";
+        QTest::newRow("comment is not a key") << f << "ClosetryMain" << "; comment" << "dflt";
+        QTest::newRow("LF only") << QByteArray("[S]\nK=v\n") << "S" << "K" << "v";
+        QTest::newRow("no final line end") << QByteArray("[S]\nK=last") << "S" << "K" << "last";
+        QTest::newRow("UTF-8") << QByteArray("[S]\nK=Jäckchen ’日本’\n") << "S" << "K"
+                               << QString::fromUtf8("Jäckchen ’日本’");
+    }
+    void readCases() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        write(QStringLiteral("r.ini"), file);
+        QCOMPARE(ReadIni(path(QStringLiteral("r.ini")), section, key, QStringLiteral("dflt")), expected);
+    }
+
+    void longValueCutTo199() {
+        const QString v(250, QLatin1Char('x'));
+        write(QStringLiteral("long.ini"), "[S]\nK=" + v.toLatin1() + "\n");
+        QCOMPARE(ReadIni(path(QStringLiteral("long.ini")), QStringLiteral("S"), QStringLiteral("K"), {}).size(), 199);
+        // A long default is cut the same way: it goes through the same buffer.
+        QCOMPARE(ReadIni(path(QStringLiteral("long.ini")), QStringLiteral("S"), QStringLiteral("X"), v).size(), 199);
+    }
+
+    void missingFileGivesDefault() {
+        QCOMPARE(ReadIni(path(QStringLiteral("absent.ini")), QStringLiteral("S"), QStringLiteral("K"),
+                         QStringLiteral("500")),
+                 QStringLiteral("500"));
+        QCOMPARE(ReadIni(QStringLiteral("/nonexistent/dir/x.ini"), QStringLiteral("S"), QStringLiteral("K"), {}),
+                 QString());
+    }
+
+    void backslashPathsNameTheSameFile() {
+        write(QStringLiteral("bs.ini"), "[S]\nK=1\n");
+        QString p = path(QStringLiteral("bs.ini"));
+        p.replace(p.lastIndexOf(QLatin1Char('/')), 1, QLatin1Char('\\'));
+        QCOMPARE(ReadIni(p, QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("1"));
+    }
+
+    void writeCreatesFileAndSection() {
+        const QString p = path(QStringLiteral("new.ini"));
+        QVERIFY(WriteIni(p, QStringLiteral("Captions"), QStringLiteral("Name0"), QStringLiteral("New set")));
+        QVERIFY(WriteIni(p, QStringLiteral("Captions"), QStringLiteral("Name1"), QStringLiteral("Edit")));
+        QVERIFY(WriteIni(p, QStringLiteral("Other"), QStringLiteral("A"), QStringLiteral("b")));
+        QCOMPARE(read(QStringLiteral("new.ini")), QByteArray("[Captions]\r\nName0=New set\r\nName1=Edit\r\n[Other]\r\nA=b\r\n"));
+    }
+
+    void writeReplacesInPlaceAndKeepsOtherLines() {
+        const QByteArray before = "; my settings\n"
+                                  "junk\n"
+                                  "[ClosetryMain]\n"
+                                  "MainTop=1\n"
+                                  "maintop=shadowed\n"
+                                  "MainLeft=2\n"
+                                  "\n"
+                                  "[Next]\n"
+                                  "X=y";
+        write(QStringLiteral("w.ini"), before);
+        const QString p = path(QStringLiteral("w.ini"));
+        QVERIFY(WriteIni(p, QStringLiteral("closetrymain"), QStringLiteral("MAINTOP"), QStringLiteral("77")));
+        QVERIFY(WriteIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainWidth"), QStringLiteral("10780")));
+        QVERIFY(WriteIni(p, QStringLiteral("Next"), QStringLiteral("Z"), QStringLiteral("w")));
+        QCOMPARE(read(QStringLiteral("w.ini")), QByteArray("; my settings\n"
+                                                           "junk\n"
+                                                           "[ClosetryMain]\n"
+                                                           "MAINTOP=77\n"
+                                                           "maintop=shadowed\n"
+                                                           "MainLeft=2\n"
+                                                           "MainWidth=10780\n"
+                                                           "\n"
+                                                           "[Next]\n"
+                                                           "X=y\n"
+                                                           "Z=w\n"));
+        QCOMPARE(ReadIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainTop"), {}), QStringLiteral("77"));
+    }
+
+    void readOnlyFileIsNotACrash() {
+        const QString p = path(QStringLiteral("ro.ini"));
+        write(QStringLiteral("ro.ini"), "[S]\nK=1\n");
+        QFile::setPermissions(p, QFileDevice::ReadOwner);
+        WriteIni(p, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+        QCOMPARE(ReadIni(p, QStringLiteral("S"), QStringLiteral("K"), {}),
+                 QFileInfo(p).isWritable() ? QStringLiteral("2") : QStringLiteral("1"));
+        QVERIFY(!WriteIni(QStringLiteral("/nonexistent/dir/x.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                          QStringLiteral("v")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "tst_ini.moc"

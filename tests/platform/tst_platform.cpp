@@ -1,0 +1,70 @@
+#include "platform/AppGlobals.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QtTest>
+
+using namespace platform;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void registryAnswersAppDataOnly() {
+        qputenv("XDG_DATA_HOME", "/tmp/xdg-home-test");
+        QCOMPARE(ReadRegistryValue(QStringLiteral(
+                     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\AppData")),
+                 QStringLiteral("/tmp/xdg-home-test"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("HKEY_CURRENT_USER\\Software\\Other")), QString());
+        qputenv("XDG_DATA_HOME", "relative/not/allowed");
+        QCOMPARE(XdgDataHome(), QDir::homePath() + QStringLiteral("/.local/share"));
+    }
+
+    void defaultAnswers_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("ok only") << int(vbOKOnly) << int(vbOK);
+        QTest::newRow("yes/no question, no default") << int(vbYesNo | vbQuestion | vbDefaultButton2) << int(vbNo);
+        QTest::newRow("yes/no without default flag") << int(vbYesNo) << int(vbNo);
+        QTest::newRow("ok/cancel") << int(vbOKCancel) << int(vbCancel);
+    }
+    void defaultAnswers() {
+        QFETCH(int, style);
+        QFETCH(int, answer);
+        QCOMPARE(DefaultAnswer(style), answer);
+    }
+
+    void seamAnswersAndRecords() {
+        ScriptedDialogs d;
+        d.answer(vbYes);
+        QCOMPARE(MsgBox(QStringLiteral("Sure?"), 292, QString()), int(vbYes));
+        QCOMPARE(MsgBox(QStringLiteral("Again?"), 292, QStringLiteral("T")), int(vbNo));
+        QCOMPARE(d.messages.size(), 2);
+        QCOMPARE(d.messages[0].title, AppTitle());
+        QCOMPARE(d.messages[1].title, QStringLiteral("T"));
+        d.chooseFile(QStringLiteral("/tmp/a.bkp"));
+        QCOMPARE(FileDialog({}).files, QStringList{QStringLiteral("/tmp/a.bkp")});
+        QVERIFY(FileDialog({}).files.isEmpty());
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("frmTest"));
+        d.onDialog([](QDialog* dlg) {
+            dlg->accept();
+            return dlg->result();
+        });
+        QCOMPARE(ExecDialog(&dialog), int(QDialog::Accepted));
+        QCOMPARE(d.dialogs, QStringList{QStringLiteral("frmTest")});
+        WaitSeconds(1);
+        QCOMPARE(d.waits, QList<int>{1});
+    }
+
+    void twipsRoundTrip() {
+        QCOMPARE(PixelsToTwipsX(TwipsToPixelsX(1500)), 1500);
+        QVERIFY(TwipsPerPixelX() > 0);
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
