@@ -1,0 +1,16 @@
+#pragma once
+// The replaceable interface texts. Entry i of CaptionText, when not blank after trimming,
+// replaces the built-in text of every control that uses number i.
+#include <QString>
+
+// The built-in text of caption i (0..38); "" for 32 and for 39, 40.
+QString BuiltInCaption(int index);
+// CaptionText[index] when it is not blank, else builtIn.
+QString CaptionOr(int index, const QString& builtIn);
+// CaptionOr(index, BuiltInCaption(index)).
+QString Caption(int index);
+// DataPath + "/captions.ini".
+QString CaptionsFilePath();
+
+// The product name shown by the splash and the About box.
+QString ProductName();

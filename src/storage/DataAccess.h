@@ -1,0 +1,51 @@
+#pragma once
+// The routines every window uses to reach the database. No connection is held between calls:
+// each routine opens its own. Routines that fail show their own message box and return a
+// failure value, except SaveBatch, which throws AppError for the caller's handler.
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QListWidget;
+class FlexGrid;
+class Recordset;
+
+// The connection string of the last routine that wrote.
+extern QString ConnectionString;
+
+// DataPath + "/closetry.mdb".
+QString DatabasePath();
+
+QString BuildConnectionString(const QString& kind, const QString& database, const QString& user,
+                              const QString& password, const QString& server);
+
+// Opens the recordset for the SQL text; on failure shows "Error connect: " + sql + " " + description
+// and leaves the recordset closed.
+void OpenRecordset(Recordset& rs, const QString& sql);
+// Writes every pending change of the recordset in one transaction: all or nothing. Throws AppError.
+void SaveBatch(Recordset& rs);
+// Writes only the current row's pending change. Throws AppError.
+void SaveCurrentRow(Recordset& rs);
+
+int InsertValue(const QString& table, const QString& column, const QVariant& value);
+bool UpdateValue(const QString& table, const QString& column, const QVariant& value, int key);
+bool DeleteRecord(const QString& table, int key);
+int FindKey(const QString& table, const QString& column, const QVariant& value);
+
+// Combo boxes and list boxes keep each item's key as item data (Qt::UserRole).
+void FillLookupCombo(QComboBox* combo, const QString& table, const QString& column, const QString& firstItem,
+                     const QString& orderColumn);
+void FillGrid(Recordset& rs, FlexGrid* grid, bool withTime);
+int SelectComboItem(QComboBox* combo, const QVariant& key);
+int ComboItemKey(const QComboBox* combo);
+int ListItemKey(const QListWidget* list);
+
+QVariant NzText(const QVariant& value);
+QVariant NzNumber(const QVariant& value);
+QString QuoteSql(const QVariant& value);
+double ToDouble(const QVariant& value);
+int ToLong(const QVariant& value);
+bool IsNull(const QVariant& value);
+
+// Yes/No question with the question icon and No as default; true for Yes.
+bool AskYesNo(const QString& message, const QString& title);
