@@ -1,0 +1,404 @@
+#include "controls/FlexGrid.h"
+
+#include "controls/KeyCodes.h"
+#include "platform/Twips.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QtGlobal>
+
+using platform::PixelsToTwipsX;
+using platform::PixelsToTwipsY;
+using platform::TwipsToPixelsX;
+
+namespace {
+constexpr int kGeneralAlignment = 9;
+constexpr int kMinimumSectionPixels = 6;
+
+// Qt alignment of a column alignment code (0..8: left/centre/right by top/centre/bottom; 9: general).
+Qt::Alignment alignmentOf(int code, const QString& text) {
+    if (code < 0 || code > 8) {
+        bool number = false;
+        text.trimmed().toDouble(&number);
+        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horizontal[code / 3] | vertical[code % 3];
+}
+} // namespace
+
+// Routes every change of the current index through the grid, so LeaveCell can fire while the old
+// cell is still current and EnterCell/SelChange after the new one is.
+class FlexGridSelectionModel : public QItemSelectionModel {
+public:
+    FlexGridSelectionModel(QAbstractItemModel* model, FlexGrid* grid) : QItemSelectionModel(model, grid), m_grid(grid) {}
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
+        if (index == currentIndex()) {
+            QItemSelectionModel::setCurrentIndex(index, command);
+            return;
+        }
+        const QPersistentModelIndex previous = currentIndex();
+        m_grid->beforeCurrentChange(index);
+        QItemSelectionModel::setCurrentIndex(index, command);
+        m_grid->afterCurrentChange(previous);
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+    QItemSelectionModel* original = selectionModel();
+    setSelectionModel(new FlexGridSelectionModel(model(), this));
+    delete original;
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setAlternatingRowColors(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setCornerButtonEnabled(false);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false); // header presses are reported through MouseDown only
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setSortIndicatorShown(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(kMinimumSectionPixels);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->viewport()->installEventFilter(this);
+
+    Clear();
+}
+
+// ---- structure and contents ----
+
+void FlexGrid::Clear() {
+    ++m_silent;
+    clear();
+    setRowCount(0);
+    setColumnCount(0);
+    m_alignment.clear();
+    m_widthTwips.clear();
+    m_rowSel = m_colSel = -1;
+    --m_silent;
+    SetCols(1);
+}
+
+int FlexGrid::Rows() const { return rowCount() + 1; }
+
+void FlexGrid::SetRows(int rows) {
+    ++m_silent;
+    setRowCount(qMax(1, rows) - 1);
+    ensureCurrent();
+    --m_silent;
+}
+
+int FlexGrid::Cols() const { return columnCount(); }
+
+void FlexGrid::SetCols(int cols) {
+    cols = qMax(1, cols);
+    ++m_silent;
+    const int old = columnCount();
+    setColumnCount(cols);
+    m_alignment.resize(cols);
+    m_widthTwips.resize(cols);
+    for (int c = old; c < cols; ++c) {
+        // Without an item the header would show the column number.
+        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+        setColumnHidden(c, false);
+        m_alignment[c] = kGeneralAlignment;
+        m_widthTwips[c] = -1;
+    }
+    ensureCurrent();
+    --m_silent;
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const {
+    if (col < 0 || col >= columnCount() || row < 0 || row >= Rows())
+        return QString();
+    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+    QTableWidgetItem* it = cellItem(row, col, true);
+    if (!it) {
+        qWarning("FlexGrid::SetTextMatrix: cell (%d, %d) outside a %d x %d grid", row, col, Rows(), Cols());
+        return;
+    }
+    it->setText(text);
+    if (row > 0)
+        applyAlignment(it, col);
+}
+
+QTableWidgetItem* FlexGrid::cellItem(int row, int col, bool create) {
+    if (col < 0 || col >= columnCount() || row < 0 || row >= Rows())
+        return nullptr;
+    if (row == 0) {
+        if (!horizontalHeaderItem(col) && create)
+            setHorizontalHeaderItem(col, new QTableWidgetItem(QString()));
+        return horizontalHeaderItem(col);
+    }
+    QTableWidgetItem* it = item(row - 1, col);
+    if (!it && create) {
+        it = new QTableWidgetItem;
+        it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        setItem(row - 1, col, it);
+    }
+    return it;
+}
+
+void FlexGrid::applyAlignment(QTableWidgetItem* it, int col) const {
+    const int code = col < m_alignment.size() ? m_alignment[col] : kGeneralAlignment;
+    it->setTextAlignment(alignmentOf(code, it->text()));
+}
+
+// ---- columns, rows and geometry ----
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= columnCount() || isColumnHidden(col))
+        return 0;
+    const int pixels = columnWidth(col);
+    const int set = m_widthTwips.value(col, -1);
+    // A width set in twips reads back exactly as long as nobody has resized the column since.
+    if (set >= 0 && TwipsToPixelsX(set) == pixels)
+        return set;
+    return PixelsToTwipsX(pixels);
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+    if (col < 0 || col >= columnCount())
+        return;
+    if (twips == 0) {
+        setColumnHidden(col, true);
+        m_widthTwips[col] = 0;
+        return;
+    }
+    setColumnHidden(col, false);
+    if (twips < 0) {
+        setColumnWidth(col, horizontalHeader()->defaultSectionSize());
+        m_widthTwips[col] = -1;
+    } else {
+        setColumnWidth(col, TwipsToPixelsX(twips));
+        m_widthTwips[col] = twips;
+    }
+}
+
+int FlexGrid::ColPos(int col) const {
+    if (col < 0 || col >= columnCount())
+        return 0;
+    return PixelsToTwipsX(viewport()->x() + columnViewportPosition(col));
+}
+
+int FlexGrid::dataTop() const { return viewport()->y(); }
+
+int FlexGrid::RowPos(int row) const {
+    if (row <= 0)
+        return 0;
+    if (rowCount() == 0)
+        return PixelsToTwipsY(dataTop());
+    if (row - 1 >= rowCount()) { // just below the last row
+        const int last = rowCount() - 1;
+        return PixelsToTwipsY(dataTop() + rowViewportPosition(last) + rowHeight(last));
+    }
+    return PixelsToTwipsY(dataTop() + rowViewportPosition(row - 1));
+}
+
+int FlexGrid::RowHeight(int row) const {
+    if (row == 0)
+        return PixelsToTwipsY(dataTop());
+    if (row < 0 || row >= Rows())
+        return 0;
+    return PixelsToTwipsY(rowHeight(row - 1));
+}
+
+void FlexGrid::SetColAlignment(int col, int alignment) {
+    if (col < 0 || col >= columnCount())
+        return;
+    m_alignment[col] = alignment;
+    for (int r = 0; r < rowCount(); ++r)
+        if (QTableWidgetItem* it = item(r, col))
+            applyAlignment(it, col);
+}
+
+int FlexGrid::ColAlignment(int col) const { return m_alignment.value(col, kGeneralAlignment); }
+
+// ---- current cell and selection ----
+
+void FlexGrid::ensureCurrent() {
+    if (rowCount() > 0 && columnCount() > 0 && !currentIndex().isValid())
+        setCurrentCell(0, 0);
+}
+
+int FlexGrid::Row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void FlexGrid::SetRow(int row) {
+    if (row < 1 || row >= Rows())
+        return;
+    setCurrentCell(row - 1, qMax(0, currentColumn()));
+}
+
+int FlexGrid::Col() const { return qMax(0, currentColumn()); }
+
+void FlexGrid::SetCol(int col) {
+    if (col < 0 || col >= columnCount() || rowCount() == 0)
+        return;
+    setCurrentCell(qMax(0, currentRow()), col);
+}
+
+int FlexGrid::RowSel() const { return m_rowSel >= 0 ? m_rowSel : Row(); }
+
+void FlexGrid::SetRowSel(int row) {
+    if (row < 1 || row >= Rows() || Row() < 1)
+        return;
+    m_rowSel = row;
+    const int first = qMin(row, Row()) - 1, last = qMax(row, Row()) - 1;
+    selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, columnCount() - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int FlexGrid::ColSel() const { return m_colSel >= 0 ? m_colSel : Col(); }
+
+void FlexGrid::SetColSel(int col) {
+    if (col >= 0 && col < columnCount())
+        m_colSel = col; // whole rows are highlighted; the column end is only remembered
+}
+
+int FlexGrid::TopRow() const {
+    const int row = rowAt(0);
+    return row >= 0 ? row + 1 : 1;
+}
+
+void FlexGrid::SetTopRow(int row) {
+    if (row < 1 || row >= Rows())
+        return;
+    verticalScrollBar()->setValue(rowViewportPosition(row - 1) + verticalOffset());
+}
+
+int FlexGrid::CellLeft() const { return ColPos(Col()); }
+int FlexGrid::CellTop() const { return RowPos(Row()); }
+int FlexGrid::CellWidth() const { return ColWidth(Col()); }
+int FlexGrid::CellHeight() const { return RowHeight(Row()); }
+
+void FlexGrid::beforeCurrentChange(const QModelIndex&) {
+    if (m_silent == 0 && m_redraw && currentIndex().isValid())
+        emit LeaveCell();
+}
+
+void FlexGrid::afterCurrentChange(const QModelIndex& previous) {
+    m_rowSel = m_colSel = -1;
+    if (m_silent > 0 || !m_redraw)
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        emit EnterCell();
+    if (current.isValid() && (!previous.isValid() || previous.row() != current.row()))
+        emit SelChange();
+}
+
+bool FlexGrid::Redraw() const { return m_redraw; }
+
+void FlexGrid::SetRedraw(bool on) {
+    if (on == m_redraw)
+        return;
+    m_redraw = on;
+    setUpdatesEnabled(on); // enabling again repaints
+}
+
+// ---- mouse, keyboard and focus ----
+
+int FlexGrid::MouseRow(const QPoint& pos) const {
+    if (!rect().contains(pos))
+        return -1;
+    if (pos.y() < dataTop())
+        return 0;
+    const int row = rowAt(pos.y() - dataTop());
+    return row >= 0 ? row + 1 : -1;
+}
+
+int FlexGrid::MouseCol(const QPoint& pos) const {
+    if (!rect().contains(pos))
+        return -1;
+    return columnAt(pos.x() - viewport()->x());
+}
+
+void FlexGrid::reportMouseDown(QMouseEvent* event, const QPoint& gridPos) {
+    m_lastMouse = gridPos;
+    emit MouseDown(controls::ButtonCodeOf(event->button()), controls::ShiftStateOf(event->modifiers()),
+                   PixelsToTwipsX(gridPos.x()), PixelsToTwipsY(gridPos.y()));
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    const QPoint gridPos = viewport()->mapTo(this, event->position().toPoint());
+    QTableWidget::mousePressEvent(event);
+    reportMouseDown(event, gridPos);
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableWidget::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    m_lastMouse = viewport()->mapTo(this, event->position().toPoint());
+    QTableWidget::mouseMoveEvent(event);
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    QHeaderView* header = horizontalHeader();
+    if (watched == header->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        const int x = press->position().toPoint().x();
+        // The header's resize grips sit within this margin on both sides of each column boundary.
+        const int grip = header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header);
+        const int visual = header->visualIndexAt(x);
+        bool onGrip = false;
+        if (visual >= 0) {
+            const int logical = header->logicalIndex(visual);
+            const int left = header->sectionViewportPosition(logical);
+            const int right = left + header->sectionSize(logical);
+            onGrip = (x < left + grip && visual > 0) || x > right - grip;
+        }
+        if (!onGrip)
+            reportMouseDown(press, header->viewport()->mapTo(this, press->position().toPoint()));
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    emit KeyDown(controls::KeyCodeOf(event->key()), controls::ShiftStateOf(event->modifiers()));
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept(); // Enter belongs to the grid's KeyDown handler, not to a default button
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* event) {
+    QTableWidget::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        emit LostFocus();
+}
