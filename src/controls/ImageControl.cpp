@@ -1,0 +1,110 @@
+#include "controls/ImageControl.h"
+
+#include "platform/Twips.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QResizeEvent>
+#include <cmath>
+
+namespace {
+int toPixelsX(double twips) { return int(std::lround(twips / platform::TwipsPerPixelX())); }
+int toPixelsY(double twips) { return int(std::lround(twips / platform::TwipsPerPixelY())); }
+} // namespace
+
+ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
+
+void ImageControl::SetLeft(double twips) { Move(twips, top_, width_, height_); }
+void ImageControl::SetTop(double twips) { Move(left_, twips, width_, height_); }
+void ImageControl::SetWidth(double twips) { Move(left_, top_, twips, height_); }
+void ImageControl::SetHeight(double twips) { Move(left_, top_, width_, twips); }
+
+void ImageControl::Move(double left, double top, double width, double height) {
+    left_ = left;
+    top_ = top;
+    width_ = std::max(0.0, width);
+    height_ = std::max(0.0, height);
+    applyGeometry();
+}
+
+void ImageControl::applyGeometry() {
+    const int x = toPixelsX(left_);
+    const int y = toPixelsY(top_);
+    setGeometry(x, y, toPixelsX(left_ + width_) - x, toPixelsY(top_ + height_) - y);
+}
+
+void ImageControl::SetStretch(bool on) {
+    stretch_ = on;
+    if (!on)
+        sizeToPicture();
+    scaled_ = QPixmap();
+    update();
+}
+
+void ImageControl::sizeToPicture() {
+    if (HasPicture())
+        Move(left_, top_, NaturalWidth(), NaturalHeight());
+}
+
+void ImageControl::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    if (!picture_.isNull()) {
+        // A format the painter draws without converting on every paint.
+        picture_.convertTo(picture_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                      : QImage::Format_RGB32);
+    }
+    scaled_ = QPixmap();
+    if (!stretch_)
+        sizeToPicture();
+    update();
+}
+
+bool ImageControl::LoadPicture(const QString& filePath) {
+    const QImage image = ReadPicture(filePath);
+    if (image.isNull())
+        return false;
+    SetPicture(image);
+    return true;
+}
+
+double ImageControl::NaturalWidth() const { return picture_.width() * platform::TwipsPerPixelX(); }
+double ImageControl::NaturalHeight() const { return picture_.height() * platform::TwipsPerPixelY(); }
+
+QImage ImageControl::ReadPicture(const QString& filePath) {
+    if (filePath.isEmpty())
+        return {};
+    QImageReader reader(filePath);
+    // The photo files the program writes itself have no picture suffix.
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPicturePixels || size.height() > MaxPicturePixels)) {
+        const QSize target = size.scaled(MaxPicturePixels, MaxPicturePixels, Qt::KeepAspectRatio);
+        reader.setScaledSize(target.expandedTo(QSize(1, 1)));
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return {};
+    return image;
+}
+
+void ImageControl::paintEvent(QPaintEvent*) {
+    if (picture_.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    if (!stretch_) {
+        painter.drawImage(0, 0, picture_);
+        return;
+    }
+    if (scaled_.size() != size()) {
+        scaled_ = QPixmap::fromImage(
+            picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.drawPixmap(0, 0, scaled_);
+}
+
+void ImageControl::resizeEvent(QResizeEvent* event) {
+    if (event->size() != event->oldSize())
+        scaled_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
