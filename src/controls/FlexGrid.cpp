@@ -207,10 +207,17 @@ void FlexGrid::SetColWidth(int col, int twips) {
 int FlexGrid::ColPos(int col) const {
     if (col < 0 || col >= columnCount())
         return 0;
-    return PixelsToTwipsX(viewport()->x() + columnViewportPosition(col));
+    return PixelsToTwipsX(dataLeft() + columnViewportPosition(col));
 }
 
-int FlexGrid::dataTop() const { return viewport()->y(); }
+// The table lays the header and the cells out only when shown; these give the same answer before,
+// so the windows can read the header height while they load.
+int FlexGrid::dataTop() const {
+    const QHeaderView* header = horizontalHeader();
+    return contentsRect().top() + (header->isHidden() ? 0 : qMax(header->minimumHeight(), header->sizeHint().height()));
+}
+
+int FlexGrid::dataLeft() const { return contentsRect().left(); }
 
 int FlexGrid::RowPos(int row) const {
     if (row <= 0)
@@ -342,7 +349,7 @@ int FlexGrid::MouseRow(const QPoint& pos) const {
 int FlexGrid::MouseCol(const QPoint& pos) const {
     if (!rect().contains(pos))
         return -1;
-    return columnAt(pos.x() - viewport()->x());
+    return columnAt(pos.x() - dataLeft());
 }
 
 void FlexGrid::reportMouseDown(QMouseEvent* event, const QPoint& gridPos) {

@@ -106,7 +106,8 @@ private:
     void applyAlignment(QTableWidgetItem* item, int col) const;
     void reportMouseDown(QMouseEvent* event, const QPoint& gridPos);
     QTableWidgetItem* cellItem(int row, int col, bool create);
-    int dataTop() const; // pixel y of the first data row's top edge (scrolled) in widget coordinates
+    int dataTop() const;  // pixel y of the cell area's top (below the header) in widget coordinates
+    int dataLeft() const; // pixel x of the cell area's left edge in widget coordinates
 
     int m_silent = 0;                // > 0 while a structural change runs: no cell events
     bool m_redraw = true;

@@ -92,9 +92,11 @@ QDate Tarvel_DatePicker::ParseDate(const QString& text) const {
     };
     const QLocale c = QLocale::c();
     QDate date = c.toDate(cleaned, m_format);
-    for (qsizetype i = 0; !date.isValid() && i < formats.size(); ++i)
-        date = formats[i].contains(QLatin1Char('h')) ? c.toDateTime(cleaned, formats[i]).date()
-                                                     : c.toDate(cleaned, formats[i]);
+    // English month names first, then the desktop language's (dates other code wrote with it).
+    for (const QLocale& locale : {c, QLocale()})
+        for (qsizetype i = 0; !date.isValid() && i < formats.size(); ++i)
+            date = formats[i].contains(QLatin1Char('h')) ? locale.toDateTime(cleaned, formats[i]).date()
+                                                         : locale.toDate(cleaned, formats[i]);
     return date;
 }
 

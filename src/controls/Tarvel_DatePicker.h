@@ -5,8 +5,8 @@
 // - DateSelected is the date shown; a null QDate shows a blank field (the starting state).
 // - The field accepts typed dates when Enter is pressed or the focus leaves it: the display format,
 //   "d MMM yyyy", "dd MMM yyyy", "d-MMM-yyyy", ISO "yyyy-MM-dd" and "d/M/yyyy"; month names are the
-//   English abbreviations in any letter case. A blank field selects no date; text that is no date
-//   is put back to the selected date.
+//   English abbreviations in any letter case, or the desktop language's. A blank field selects no
+//   date; text that is no date is put back to the selected date.
 // - In the popup: OK (or Enter / a double click in the calendar) selects the calendar's date,
 //   closes the popup and raises OKDown; Today selects today's date and closes; Escape or a click
 //   outside closes without a change. Alt+Down or F4 in the field opens the popup.

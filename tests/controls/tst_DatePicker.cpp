@@ -83,6 +83,13 @@ void TestDatePicker::displayFormat() {
     QCOMPARE(picker.ParseDate(shown), date);
     picker.SetDateSelected(date); // the same date again is no change
     QCOMPARE(changed.count(), 1);
+
+    // Dates other code wrote in the desktop's language read back too.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    const QDate october(2024, 10, 5);
+    QCOMPARE(picker.ParseDate(german.toString(october, QStringLiteral("dd MMM yyyy"))), october);
+    QLocale::setDefault(saved);
 }
 
 void TestDatePicker::typedDates_data() {

@@ -68,6 +68,7 @@ private slots:
     void columnWidthsInTwips_data();
     void columnWidthsInTwips();
     void columnEdgesFollowWidths();
+    void geometryKnownBeforeShown();
     void headerPressReportsColumn_data();
     void headerPressReportsColumn();
     void pressOnGripOrDataRow();
@@ -171,6 +172,27 @@ void TestFlexGrid::columnEdgesFollowWidths() {
     QCOMPARE(grid.RowPos(1), PixelsToTwipsY(grid.horizontalHeader()->geometry().bottom() + 1));
     QCOMPARE(grid.RowPos(2), grid.RowPos(1) + grid.RowHeight(1));
     QVERIFY(grid.RowHeight(1) > 0);
+}
+
+void TestFlexGrid::geometryKnownBeforeShown() {
+    // The windows read the header height while loading, before the grid is on screen.
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    grid->setGeometry(10, 10, 400, 300);
+    grid->SetCols(3);
+    grid->SetRows(4);
+    grid->SetTextMatrix(0, 1, QStringLiteral("Kit"));
+    grid->SetColWidth(0, 700);
+    grid->SetColWidth(1, 2200);
+    const int headerHeight = grid->RowPos(1), secondLeft = grid->ColPos(1), thirdLeft = grid->ColPos(2);
+    QVERIFY(headerHeight > 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(grid->RowPos(1), headerHeight);
+    QCOMPARE(grid->RowHeight(0), headerHeight);
+    QCOMPARE(grid->ColPos(1), secondLeft);
+    QCOMPARE(grid->ColPos(2), thirdLeft);
+    QCOMPARE(PixelsToTwipsY(grid->viewport()->y()), headerHeight);
 }
 
 void TestFlexGrid::headerPressReportsColumn_data() {
