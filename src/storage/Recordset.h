@@ -10,7 +10,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <cstdio>
 #include <memory>
+
+// The C library's EOF macro would swallow the member function EOF(); <cstdio> is included first so
+// that no later include brings the macro back. Code that needs the constant uses
+// std::char_traits<char>::eof().
+#undef EOF
 
 // Field type codes, as the program's routines test them: dates are 7, integer and
 // floating-point types are 5 or less, everything else is above.

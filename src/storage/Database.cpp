@@ -1,0 +1,295 @@
+#include "storage/Database.h"
+
+#include "storage/SqlTranslator.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace storage {
+namespace {
+
+// Text columns compare without regard to case. SQLite's own NOCASE folds ASCII letters only;
+// this one folds every letter, and keeps a fast path for ASCII text.
+int compareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    const int n = std::min(n1, n2);
+    int i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80)
+            break;
+        const int la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
+        const int lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
+        if (la != lb)
+            return la - lb;
+    }
+    if (i == n)
+        return n1 - n2;
+    // Back up to the start of the UTF-8 sequence, then let Qt fold the rest.
+    while (i > 0 && (a[i] & 0xC0) == 0x80)
+        --i;
+    const QString ra = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
+    const QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
+    return QString::compare(ra, rb, Qt::CaseInsensitive);
+}
+
+// A value after "Key=": up to the next ";" that begins another "Name=" segment, so that a path
+// with a semicolon survives; surrounding blanks and apostrophes are dropped.
+QString segmentValue(const QString& text, const QString& key) {
+    static const QRegularExpression nextKey(QStringLiteral(R"(;\s*[A-Za-z][A-Za-z0-9 :']*=)"));
+    const QRegularExpression keyPattern(QStringLiteral(R"((?:^|;)\s*)") + QRegularExpression::escape(key) +
+                                            QStringLiteral(R"(\s*=)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = keyPattern.match(text);
+    if (!m.hasMatch())
+        return QString();
+    const int start = m.capturedEnd(0);
+    const QRegularExpressionMatch next = nextKey.match(text, start);
+    int end = next.hasMatch() ? next.capturedStart(0) : text.size();
+    QString value = text.mid(start, end - start).trimmed();
+    if (!next.hasMatch() && value.endsWith(u';'))
+        value.chop(1);
+    value = value.trimmed();
+    if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString describe(int code, const QString& message, const QString& path) {
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The database file is in use by another program and cannot be opened now (%1): %2")
+            .arg(message, path);
+    case SQLITE_NOTADB:
+        return QStringLiteral("The file is not a database (%1): %2").arg(message, path);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("The database file is damaged (%1): %2").arg(message, path);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("The database file cannot be opened (%1): %2").arg(message, path);
+    default:
+        return message;
+    }
+}
+
+} // namespace
+
+ConnectionSettings ParseConnectionString(const QString& connectionString) {
+    ConnectionSettings s;
+    s.dataSource = segmentValue(connectionString, QStringLiteral("Data Source"));
+    s.password = segmentValue(connectionString, QStringLiteral("Jet OLEDB:Database Password"));
+    if (s.password == QStringLiteral("''"))
+        s.password.clear();
+    return s;
+}
+
+QString PasswordDigest(const QString& password) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString QuoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+Connection::Connection(const QString& connectionString) {
+    const ConnectionSettings s = ParseConnectionString(connectionString);
+    path_ = s.dataSource;
+    if (path_.isEmpty())
+        throw AppError(errNoDataSource, QStringLiteral("The connection names no database file."));
+    const QFileInfo info(path_);
+    if (!info.exists() || info.isDir())
+        throw AppError(errFileMissing, QStringLiteral("The database file does not exist: %1").arg(path_));
+    if (info.size() == 0)
+        throw AppError(errNotOurDatabase, QStringLiteral("The database file is empty: %1").arg(path_));
+    // Read-write without create: a missing file must never become an empty database.
+    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw AppError(rc, describe(rc, message, path_));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_create_collation_v2(db_, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    try {
+        verify(s.password);
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection() {
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+// The password is a lock, as the original files had it: the database records a digest of it,
+// and a connection that brings another password is refused.
+void Connection::verify(const QString& password) {
+    {
+        Statement id(*this, QStringLiteral("PRAGMA application_id"));
+        if (!id.step() || id.column(0).toInt() != kApplicationId)
+            throw AppError(errNotOurDatabase,
+                           QStringLiteral("The file is not a database of this program: %1").arg(path_));
+    }
+    std::unique_ptr<Statement> lock;
+    try {
+        lock = std::make_unique<Statement>(*this, QStringLiteral("SELECT Password FROM DbLock"));
+    } catch (const AppError& e) {
+        if ((e.number() & 0xFF) != SQLITE_ERROR)
+            throw;
+        throw AppError(errNotOurDatabase,
+                       QStringLiteral("The database file lacks its password record: %1").arg(path_));
+    }
+    const bool locked = lock->step();
+    const QString recorded = lock->column(0).toString();
+    if (locked && recorded.compare(PasswordDigest(password), Qt::CaseInsensitive) != 0)
+        throw AppError(errBadPassword, QStringLiteral("Not a valid password."));
+}
+
+void Connection::execute(const QString& sql) {
+    const QStringList statements = TranslateSql(sql);
+    if (statements.size() == 1) {
+        Statement st(*this, statements.first());
+        while (st.step()) {
+        }
+        return;
+    }
+    Transaction tx(*this);
+    for (const QString& text : statements) {
+        Statement st(*this, text);
+        while (st.step()) {
+        }
+    }
+    tx.commit();
+}
+
+qint64 Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+int Connection::changes() const { return sqlite3_changes(db_); }
+
+void Connection::fail(int code) const {
+    throw AppError(code, describe(code, QString::fromUtf8(sqlite3_errmsg(db_)), path_));
+}
+
+Statement::Statement(const Connection& connection, const QString& sql) : connection_(connection) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK)
+        connection.fail(rc);
+    if (!stmt_)
+        throw AppError(SQLITE_MISUSE, QStringLiteral("The SQL text holds no statement: %1").arg(sql));
+    for (const char* p = tail; p && *p; ++p)
+        if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+            sqlite3_finalize(stmt_);
+            throw AppError(SQLITE_MISUSE, QStringLiteral("Only one SQL statement is allowed: %1").arg(sql));
+        }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    connection_.fail(rc);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+void Statement::bind(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(stmt_, index,
+                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(stmt_, index,
+                                   value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8(), -1,
+                                   SQLITE_TRANSIENT);
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        connection_.fail(rc);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QVariant Statement::column(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt_, index);
+        return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(v);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, index);
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, index));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+        return QByteArray(p, sqlite3_column_bytes(stmt_, index));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    connection_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction() {
+    if (!done_)
+        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    connection_.execute(QStringLiteral("COMMIT"));
+    done_ = true;
+}
+
+} // namespace storage

@@ -1,0 +1,107 @@
+#pragma once
+// The SQLite layer under the access routines: connections opened from a connection string,
+// prepared statements and transactions. Everything here throws AppError (number = SQLite's
+// result code, or one of ours below) with a description fit for a message box. sqlite3.h stays
+// out of every public header.
+#include "platform/AppError.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace storage {
+
+// Error numbers of our own, above SQLite's result codes.
+enum ErrorNumber : int {
+    errNoDataSource = 3706,
+    errFileMissing = 3024,
+    errNotOurDatabase = 3343,
+    errBadPassword = 3031,
+    errTypeMismatch = 13,
+    errNoCurrentRow = 3021,
+    errNotFound = 3265,
+    errClosed = 3704,
+    errRowGone = 3197,
+    errNotUpdatable = 3251,
+};
+
+// The identity of our database files (PRAGMA application_id): "BZE1".
+constexpr int kApplicationId = 0x425A4531;
+// How long a statement waits for another program's lock before it gives up.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct ConnectionSettings {
+    QString dataSource;
+    QString password;
+};
+// Reads "Data Source" and the database password out of a connection string of any kind.
+ConnectionSettings ParseConnectionString(const QString& connectionString);
+// The text the database records for its password.
+QString PasswordDigest(const QString& password);
+
+class Statement;
+
+class Connection {
+public:
+    // Opens the database the connection string names, checks that it is one of ours and that
+    // the password fits. Never creates a file.
+    explicit Connection(const QString& connectionString);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+    // Runs a text of the program (translated first; several statements when it translates so).
+    void execute(const QString& sql);
+    qint64 lastInsertRowid() const;
+    int changes() const;
+    // An AppError from the connection's last failure.
+    [[noreturn]] void fail(int code) const;
+
+private:
+    void verify(const QString& password);
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+class Statement {
+public:
+    // Prepares one statement; text after it (other than blanks and semicolons) is refused.
+    Statement(const Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+    // True while a row is ready.
+    bool step();
+    void reset();
+    void bind(int index, const QVariant& value); // 1-based
+    int columnCount() const;
+    QVariant column(int index) const; // plain value by storage class
+
+private:
+    const Connection& connection_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolls back in its destructor unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+// Quotes an identifier for SQL ("name" with inner quotes doubled).
+QString QuoteIdentifier(const QString& name);
+
+} // namespace storage

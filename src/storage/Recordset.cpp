@@ -1,0 +1,779 @@
+#include "storage/Recordset.h"
+
+#include "platform/AppError.h"
+#include "storage/Database.h"
+#include "storage/RecordsetImpl.h"
+#include "storage/SqlTranslator.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+
+using storage::Connection;
+using storage::Statement;
+
+namespace {
+
+[[noreturn]] void raise(int number, const QString& text) { throw AppError(number, text); }
+
+int typeFromDeclaration(const char* declared) {
+    if (!declared)
+        return -1;
+    const QByteArray d = QByteArray(declared).toUpper();
+    if (d.contains("DATE") || d.contains("TIME"))
+        return adDate;
+    if (d.contains("BOOL") || d == "BIT")
+        return adBoolean;
+    if (d.contains("INT") || d == "COUNTER" || d == "AUTOINCREMENT")
+        return adInteger;
+    if (d.contains("MEMO") || d.contains("LONGTEXT") || d.contains("CLOB"))
+        return adLongVarWChar;
+    if (d.contains("CHAR") || d.contains("TEXT"))
+        return adVarWChar;
+    if (d.contains("BLOB") || d.contains("BINARY") || d.contains("IMAGE") || d.contains("OLE"))
+        return adLongVarBinary;
+    return adDouble; // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL, CURRENCY
+}
+
+int typeFromValue(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return adInteger;
+    case QMetaType::Double:
+        return adDouble;
+    case QMetaType::QByteArray:
+        return adLongVarBinary;
+    default:
+        return adVarWChar;
+    }
+}
+
+int indexOfTable(const QStringList& tables, const QString& table) {
+    for (int i = 0; i < tables.size(); ++i)
+        if (tables[i].compare(table, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" (also with "T"), the way dates are stored.
+QDateTime parseStoredDate(const char* p, int n) {
+    auto digits = [p](int at, int count) {
+        int v = 0;
+        for (int i = 0; i < count; ++i) {
+            const char c = p[at + i];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return QDateTime();
+    const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':')
+        time = QTime(digits(11, 2), digits(14, 2), (n >= 19 && p[16] == ':') ? digits(17, 2) : 0);
+    if (!time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+QDateTime parseDateText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDateTime();
+    const QByteArray utf8 = t.toUtf8();
+    QDateTime dt = parseStoredDate(utf8.constData(), int(utf8.size()));
+    if (dt.isValid())
+        return dt;
+    dt = QDateTime::fromString(t, Qt::ISODate);
+    if (dt.isValid())
+        return dt;
+    static const char* const formats[] = {"dd MMM yyyy", "d MMM yyyy", "dd-MMM-yyyy hh:mm", "dd-MMM-yyyy",
+                                          "dd.MM.yyyy", "d.M.yyyy", "MM/dd/yyyy", "M/d/yyyy"};
+    for (const QLocale& locale : {QLocale(), QLocale::c()}) {
+        for (const char* f : formats) {
+            const QString format = QString::fromLatin1(f);
+            dt = locale.toDateTime(t, format);
+            if (dt.isValid())
+                return dt;
+            const QDate d = locale.toDate(t, format);
+            if (d.isValid())
+                return QDateTime(d, QTime(0, 0));
+        }
+    }
+    return QDateTime();
+}
+
+// Whole number nearest to v, halves to the even neighbour.
+qint64 roundHalfEven(double v) { return qint64(std::nearbyint(v)); }
+
+QVariant integerVariant(qint64 v) { return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(v); }
+
+[[noreturn]] void mismatch(const FieldInfo& f, const QVariant& value) {
+    raise(storage::errTypeMismatch,
+          QStringLiteral("The value \"%1\" does not fit the field %2.").arg(value.toString().left(60), f.name));
+}
+
+QVariant convertForField(const FieldInfo& f, const QVariant& value) {
+    if (!value.isValid())
+        return QVariant();
+    const int id = value.metaType().id();
+    switch (f.type) {
+    case adDate: {
+        if (id == QMetaType::QDateTime)
+            return value;
+        if (id == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        const QDateTime dt = parseDateText(value.toString());
+        if (!dt.isValid())
+            mismatch(f, value);
+        return dt;
+    }
+    case adSmallInt:
+    case adInteger:
+    case adBoolean:
+    case adBigInt: {
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return integerVariant(roundHalfEven(value.toDouble()));
+        if (id == QMetaType::Bool)
+            return value.toBool() ? 1 : 0;
+        bool ok = false;
+        const QString text = value.toString().trimmed();
+        const qint64 v = text.toLongLong(&ok);
+        if (ok)
+            return integerVariant(v);
+        const double d = text.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return integerVariant(roundHalfEven(d));
+        mismatch(f, value);
+    }
+    case adSingle:
+    case adDouble:
+    case adCurrency: {
+        bool ok = false;
+        double d = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            d = QLocale().toDouble(value.toString().trimmed(), &ok);
+        if (!ok)
+            mismatch(f, value);
+        return d;
+    }
+    case adLongVarBinary:
+        return id == QMetaType::QByteArray ? value : QVariant(value.toString().toUtf8());
+    default:
+        if (id == QMetaType::QDateTime)
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return value.toString();
+    }
+}
+
+// Orders values as the engine would: Null first, numbers by value, dates by time, text without
+// regard to case.
+int compareValues(const QVariant& a, const QVariant& b) {
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    const int ta = a.metaType().id(), tb = b.metaType().id();
+    auto numeric = [](int t) { return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double; };
+    if (numeric(ta) && numeric(tb)) {
+        if (ta != QMetaType::Double && tb != QMetaType::Double) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (ta == qMetaTypeId<BlobRef>() || tb == qMetaTypeId<BlobRef>())
+        return 0;
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+// The query with the key of each table prepended as a hidden column, or "" when the text is not a
+// plain select that can take them.
+QString withHiddenKeys(const QString& sql, const QStringList& tables) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+(?:all\s+)?)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unsafe(QStringLiteral(R"(\b(distinct|union|intersect|except|group\s+by)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch() || unsafe.match(sql).hasMatch())
+        return QString();
+    QString columns;
+    for (const QString& t : tables)
+        columns += storage::QuoteIdentifier(t) + QStringLiteral(".rowid, ");
+    return sql.left(m.capturedEnd(0)) + columns + sql.mid(m.capturedEnd(0));
+}
+
+QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f) {
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return integerVariant(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        const int n = sqlite3_column_bytes(st, column);
+        if (f.type == adDate) {
+            const QDateTime dt = parseStoredDate(p, n);
+            if (dt.isValid())
+                return dt;
+        }
+        return QString::fromUtf8(p, n);
+    }
+    case SQLITE_BLOB:
+        if (f.keyField >= 0 || f.hiddenKey >= 0)
+            return QVariant::fromValue(BlobRef{sqlite3_column_bytes(st, column)});
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                          sqlite3_column_bytes(st, column));
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+// ---- Impl ----------------------------------------------------------------------------------
+
+void Recordset::Impl::clear() {
+    open = false;
+    connectionString.clear();
+    fields.clear();
+    hiddenTables.clear();
+    rows.clear();
+    order.clear();
+    pos = -1;
+    deleted = 0;
+    sort.clear();
+    readOffset.clear();
+    appended.clear();
+    blobCache.clear();
+}
+
+void Recordset::Impl::load(Connection& connection, const QString& sql, const QString& cs) {
+    clear();
+    const QStringList statements = TranslateSql(sql);
+    if (statements.size() != 1) {
+        connection.execute(sql); // a data-definition text: run it, no rows
+        return;
+    }
+    auto st = std::make_unique<Statement>(connection, statements.first());
+    const int count = st->columnCount();
+    if (count == 0) {
+        while (st->step()) {
+        }
+        return;
+    }
+    QList<FieldInfo> info(count);
+    for (int i = 0; i < count; ++i) {
+        sqlite3_stmt* h = st->handle();
+        FieldInfo& f = info[i];
+        f.name = QString::fromUtf8(sqlite3_column_name(h, i));
+        f.type = typeFromDeclaration(sqlite3_column_decltype(h, i));
+        if (const char* t = sqlite3_column_table_name(h, i))
+            f.table = QString::fromUtf8(t);
+        if (const char* c = sqlite3_column_origin_name(h, i))
+            f.column = QString::fromUtf8(c);
+        f.isKey = !f.table.isEmpty() && f.column.compare(QLatin1String("PKey"), Qt::CaseInsensitive) == 0;
+    }
+    // Long binary fields are read when asked for, by the key of their row in the base table.
+    QStringList needKeys;
+    for (FieldInfo& f : info) {
+        if (f.type != adLongVarBinary || f.table.isEmpty())
+            continue;
+        for (int k = 0; k < count; ++k)
+            if (info[k].isKey && info[k].table.compare(f.table, Qt::CaseInsensitive) == 0) {
+                f.keyField = k;
+                break;
+            }
+        if (f.keyField < 0 && !needKeys.contains(f.table, Qt::CaseInsensitive))
+            needKeys << f.table;
+    }
+    if (!needKeys.isEmpty()) {
+        const QString rewritten = withHiddenKeys(statements.first(), needKeys);
+        std::unique_ptr<Statement> keyed;
+        if (!rewritten.isEmpty()) {
+            try {
+                keyed = std::make_unique<Statement>(connection, rewritten);
+            } catch (const AppError&) {
+                keyed.reset(); // aliased or repeated tables: keep these values in memory
+            }
+        }
+        if (keyed && keyed->columnCount() == count + needKeys.size()) {
+            st = std::move(keyed);
+            hiddenTables = needKeys;
+            for (FieldInfo& f : info)
+                if (f.type == adLongVarBinary && f.keyField < 0 && !f.table.isEmpty())
+                    f.hiddenKey = indexOfTable(hiddenTables, f.table);
+        }
+    }
+    fields = info;
+    const int hidden = int(hiddenTables.size());
+    sqlite3_stmt* h = st->handle();
+    while (st->step()) {
+        RecordRow row;
+        row.values.resize(count);
+        for (int i = 0; i < hidden; ++i)
+            row.hidden << sqlite3_column_int64(h, i);
+        for (int i = 0; i < count; ++i)
+            row.values[i] = readColumn(h, hidden + i, fields[i]);
+        row.changed.resize(count);
+        rows.push_back(std::move(row));
+    }
+    // Computed fields take the kind of their first value; counts and sums with no value at all
+    // are numbers.
+    for (int i = 0; i < count; ++i) {
+        if (fields[i].type >= 0)
+            continue;
+        fields[i].type = adInteger;
+        for (const RecordRow& r : rows)
+            if (r.values[i].isValid()) {
+                fields[i].type = typeFromValue(r.values[i]);
+                break;
+            }
+    }
+    order.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        order[i] = int(i);
+    connectionString = cs;
+    open = true;
+    pos = 0;
+}
+
+qint64 Recordset::Impl::keyOf(const RecordRow& row, const QString& table) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].isKey && fields[i].table.compare(table, Qt::CaseInsensitive) == 0 && row.values[i].isValid())
+            return row.values[i].toLongLong();
+    const int h = indexOfTable(hiddenTables, table);
+    if (h >= 0)
+        return row.hidden[h];
+    raise(storage::errNotUpdatable,
+          QStringLiteral("The row cannot be written: the query does not read the key of table %1.").arg(table));
+}
+
+void Recordset::Impl::write(Connection& connection, bool currentOnly) {
+    if (!open)
+        raise(storage::errClosed, QStringLiteral("The recordset is closed."));
+    std::vector<int> which;
+    if (currentOnly)
+        which.push_back(currentRowIndex());
+    else
+        for (size_t i = 0; i < rows.size(); ++i)
+            which.push_back(int(i));
+
+    std::map<QString, std::unique_ptr<Statement>> prepared;
+    auto statement = [&](const QString& sql) -> Statement& {
+        auto& s = prepared[sql];
+        if (!s)
+            s = std::make_unique<Statement>(connection, sql);
+        else
+            s->reset();
+        return *s;
+    };
+    // The fields changed in a row, grouped by base table in the order the tables first appear.
+    auto changedByTable = [this](const RecordRow& row) {
+        std::vector<std::pair<QString, std::vector<int>>> groups;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (!row.changed.testBit(i))
+                continue;
+            if (fields[i].table.isEmpty())
+                raise(storage::errNotUpdatable,
+                      QStringLiteral("The field %1 is computed and cannot be written.").arg(fields[i].name));
+            auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& p) {
+                return p.first.compare(fields[i].table, Qt::CaseInsensitive) == 0;
+            });
+            if (g == groups.end())
+                groups.push_back({fields[i].table, {i}});
+            else
+                g->second.push_back(i);
+        }
+        return groups;
+    };
+    auto deleteTable = [this]() {
+        for (const FieldInfo& f : fields)
+            if (f.isKey)
+                return f.table;
+        if (!hiddenTables.isEmpty())
+            return hiddenTables.first();
+        raise(storage::errNotUpdatable, QStringLiteral("The row cannot be deleted: the query reads no key."));
+    };
+    auto requireOneRow = [&connection](const QString& table) {
+        if (connection.changes() != 1)
+            raise(storage::errRowGone,
+                  QStringLiteral("A row of table %1 no longer exists in the database.").arg(table));
+    };
+
+    struct NewKey {
+        int row;
+        QString table;
+        qint64 key;
+    };
+    std::vector<NewKey> newKeys;
+    storage::Transaction tx(connection);
+    for (int r : which) {
+        const RecordRow& row = rows[r];
+        if (row.deleted) {
+            if (row.added)
+                continue;
+            const QString table = deleteTable();
+            Statement& st = statement(QStringLiteral("DELETE FROM %1 WHERE PKey=?").arg(storage::QuoteIdentifier(table)));
+            st.bind(1, keyOf(row, table));
+            st.step();
+            requireOneRow(table);
+            continue;
+        }
+        for (const auto& [table, columns] : changedByTable(row)) {
+            QStringList names;
+            for (int f : columns)
+                names << storage::QuoteIdentifier(fields[f].column);
+            if (row.added) {
+                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(storage::QuoteIdentifier(table), names.join(u','),
+                                             QStringList(names.size(), QStringLiteral("?")).join(u','));
+                Statement& st = statement(sql);
+                for (int k = 0; k < int(columns.size()); ++k)
+                    st.bind(k + 1, row.values[columns[k]]);
+                st.step();
+                newKeys.push_back({r, table, connection.lastInsertRowid()});
+            } else {
+                const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE PKey=?")
+                                        .arg(storage::QuoteIdentifier(table), names.join(QStringLiteral("=?,")));
+                Statement& st = statement(sql);
+                for (int k = 0; k < int(columns.size()); ++k)
+                    st.bind(k + 1, row.values[columns[k]]);
+                st.bind(int(columns.size()) + 1, keyOf(row, table));
+                st.step();
+                requireOneRow(table);
+            }
+        }
+    }
+    prepared.clear();
+    tx.commit();
+
+    // Written: the rows take their new keys and lose their pending marks; deleted rows go.
+    for (const NewKey& k : newKeys) {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].isKey && fields[i].table.compare(k.table, Qt::CaseInsensitive) == 0)
+                rows[k.row].values[i] = integerVariant(k.key);
+        const int h = indexOfTable(hiddenTables, k.table);
+        if (h >= 0)
+            rows[k.row].hidden[h] = k.key;
+    }
+    std::vector<int> newIndex(rows.size(), -1);
+    std::vector<RecordRow> kept;
+    const bool wroteAll = !currentOnly;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool written = wroteAll || int(i) == which.front();
+        if (written && rows[i].deleted)
+            continue;
+        if (written) {
+            rows[i].added = false;
+            rows[i].changed.fill(false);
+        }
+        newIndex[i] = int(kept.size());
+        kept.push_back(std::move(rows[i]));
+    }
+    if (kept.size() != rows.size()) {
+        std::vector<int> newOrder;
+        int newPos = 0;
+        for (int p = 0; p < int(order.size()); ++p) {
+            if (newIndex[order[p]] < 0)
+                continue;
+            if (p < pos)
+                ++newPos;
+            newOrder.push_back(newIndex[order[p]]);
+        }
+        rows = std::move(kept);
+        order = std::move(newOrder);
+        deleted = 0;
+        for (const RecordRow& row : rows)
+            deleted += row.deleted ? 1 : 0;
+        pos = std::min(newPos, int(order.size()));
+        blobCache.clear();
+    } else {
+        rows = std::move(kept);
+    }
+    appended.clear();
+}
+
+int Recordset::Impl::field(const QString& name) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    raise(storage::errNotFound, QStringLiteral("Item %1 cannot be found in the collection.").arg(name));
+}
+
+int Recordset::Impl::currentRowIndex() const {
+    if (!open)
+        raise(storage::errClosed, QStringLiteral("The recordset is closed."));
+    if (pos < 0 || pos >= int(order.size()))
+        raise(storage::errNoCurrentRow, QStringLiteral("There is no current row (BOF or EOF)."));
+    return order[pos];
+}
+
+RecordRow& Recordset::Impl::current() { return rows[currentRowIndex()]; }
+const RecordRow& Recordset::Impl::current() const { return rows[currentRowIndex()]; }
+
+void Recordset::Impl::moveTo(int position) {
+    pos = position;
+    readOffset.clear();
+    appended.clear();
+    blobCache.clear();
+}
+
+QVariant Recordset::Impl::read(int row, int f) const {
+    const QVariant& v = rows[row].values[f];
+    if (v.metaType().id() != qMetaTypeId<BlobRef>())
+        return v;
+    if (auto c = blobCache.find(f); c != blobCache.end())
+        return c->second;
+    const FieldInfo& info = fields[f];
+    const qint64 key = info.keyField >= 0 ? rows[row].values[info.keyField].toLongLong() : rows[row].hidden[info.hiddenKey];
+    Connection connection(connectionString);
+    Statement st(connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                 .arg(storage::QuoteIdentifier(info.column), storage::QuoteIdentifier(info.table)));
+    st.bind(1, key);
+    if (!st.step())
+        raise(storage::errRowGone, QStringLiteral("The row of table %1 no longer exists.").arg(info.table));
+    const QByteArray bytes = st.column(0).toByteArray();
+    if (row == currentRowIndex())
+        blobCache[f] = bytes;
+    return bytes;
+}
+
+// ---- Recordset -----------------------------------------------------------------------------
+
+Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&& other) noexcept : d(std::move(other.d)) { other.d = std::make_unique<Impl>(); }
+Recordset& Recordset::operator=(Recordset&& other) noexcept {
+    std::swap(d, other.d);
+    other.d->clear();
+    return *this;
+}
+
+int Recordset::State() const { return d->open ? 1 : 0; }
+void Recordset::Close() { d->clear(); }
+
+static void requireOpen(const Recordset::Impl& d) {
+    if (!d.open)
+        raise(storage::errClosed, QStringLiteral("The recordset is closed."));
+}
+
+static void requireField(const Recordset::Impl& d, int field) {
+    requireOpen(d);
+    if (field < 0 || field >= d.fields.size())
+        raise(storage::errNotFound, QStringLiteral("Item %1 cannot be found in the collection.").arg(field));
+}
+
+int Recordset::FieldCount() const { return d->open ? int(d->fields.size()) : 0; }
+QString Recordset::FieldName(int field) const {
+    requireField(*d, field);
+    return d->fields[field].name;
+}
+int Recordset::FieldType(int field) const {
+    requireField(*d, field);
+    return d->fields[field].type;
+}
+int Recordset::FieldIndex(const QString& name) const {
+    for (int i = 0; i < FieldCount(); ++i)
+        if (d->fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+QString Recordset::BaseTable(int field) const {
+    requireField(*d, field);
+    return d->fields[field].table;
+}
+QString Recordset::BaseColumn(int field) const {
+    requireField(*d, field);
+    return d->fields[field].column;
+}
+
+int Recordset::RecordCount() const { return d->open ? int(d->rows.size()) - d->deleted : 0; }
+bool Recordset::BOF() const {
+    requireOpen(*d);
+    return d->pos < 0 || RecordCount() == 0;
+}
+bool Recordset::EOF() const {
+    requireOpen(*d);
+    return d->pos >= int(d->order.size()) || RecordCount() == 0;
+}
+
+void Recordset::MoveFirst() {
+    requireOpen(*d);
+    int p = 0;
+    while (p < int(d->order.size()) && d->rows[d->order[p]].deleted)
+        ++p;
+    d->moveTo(p);
+}
+void Recordset::MoveLast() {
+    requireOpen(*d);
+    int p = int(d->order.size()) - 1;
+    while (p >= 0 && d->rows[d->order[p]].deleted)
+        --p;
+    d->moveTo(p);
+}
+void Recordset::MoveNext() {
+    if (EOF())
+        raise(storage::errNoCurrentRow, QStringLiteral("There is no next row (EOF)."));
+    int p = d->pos + 1;
+    while (p < int(d->order.size()) && d->rows[d->order[p]].deleted)
+        ++p;
+    d->moveTo(p);
+}
+void Recordset::MovePrevious() {
+    if (BOF())
+        raise(storage::errNoCurrentRow, QStringLiteral("There is no previous row (BOF)."));
+    int p = d->pos - 1;
+    while (p >= 0 && d->rows[d->order[p]].deleted)
+        --p;
+    d->moveTo(p);
+}
+
+int Recordset::AbsolutePosition() const {
+    if (BOF() || EOF())
+        return -1;
+    int n = 0;
+    for (int p = 0; p <= d->pos; ++p)
+        n += d->rows[d->order[p]].deleted ? 0 : 1;
+    return n;
+}
+void Recordset::SetAbsolutePosition(int position) {
+    requireOpen(*d);
+    if (position < 1 || position > RecordCount())
+        raise(storage::errNoCurrentRow, QStringLiteral("Row %1 does not exist.").arg(position));
+    int n = 0;
+    for (int p = 0; p < int(d->order.size()); ++p)
+        if (!d->rows[d->order[p]].deleted && ++n == position) {
+            d->moveTo(p);
+            return;
+        }
+}
+
+QVariant Recordset::Value(int field) const {
+    requireField(*d, field);
+    return d->read(d->currentRowIndex(), field);
+}
+QVariant Recordset::Value(const QString& field) const {
+    requireOpen(*d);
+    return Value(d->field(field));
+}
+void Recordset::SetValue(int field, const QVariant& value) {
+    requireField(*d, field);
+    RecordRow& row = d->current();
+    if (row.deleted)
+        raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
+    row.values[field] = convertForField(d->fields[field], value);
+    row.changed.setBit(field);
+    d->blobCache.erase(field);
+}
+void Recordset::SetValue(const QString& field, const QVariant& value) {
+    requireOpen(*d);
+    SetValue(d->field(field), value);
+}
+
+qsizetype Recordset::ActualSize(const QString& field) const {
+    requireOpen(*d);
+    const int f = d->field(field);
+    const QVariant& v = d->current().values[f];
+    if (v.metaType().id() == qMetaTypeId<BlobRef>())
+        return v.value<BlobRef>().size;
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray().size();
+    return v.isValid() ? v.toString().toUtf8().size() : 0;
+}
+
+QByteArray Recordset::GetChunk(const QString& field, qsizetype bytes) {
+    requireOpen(*d);
+    const int f = d->field(field);
+    const QVariant v = d->read(d->currentRowIndex(), f);
+    const QByteArray all = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    qsizetype& offset = d->readOffset[f];
+    const QByteArray piece = all.mid(offset, std::max<qsizetype>(0, bytes));
+    offset += piece.size();
+    return piece;
+}
+
+void Recordset::AppendChunk(const QString& field, const QByteArray& bytes) {
+    requireOpen(*d);
+    const int f = d->field(field);
+    RecordRow& row = d->current();
+    if (row.deleted)
+        raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
+    const bool first = std::find(d->appended.begin(), d->appended.end(), f) == d->appended.end();
+    QByteArray value = first ? QByteArray() : row.values[f].toByteArray();
+    value += bytes;
+    if (d->fields[f].type == adLongVarBinary)
+        row.values[f] = value;
+    else
+        row.values[f] = QString::fromUtf8(value);
+    row.changed.setBit(f);
+    d->blobCache.erase(f);
+    if (first)
+        d->appended.push_back(f);
+}
+
+void Recordset::AddNew() {
+    requireOpen(*d);
+    RecordRow row;
+    row.values.resize(d->fields.size());
+    row.hidden.resize(d->hiddenTables.size());
+    row.changed.resize(d->fields.size());
+    row.added = true;
+    d->rows.push_back(std::move(row));
+    d->order.push_back(int(d->rows.size()) - 1);
+    d->moveTo(int(d->order.size()) - 1);
+}
+
+void Recordset::Delete() {
+    RecordRow& row = d->current();
+    if (!row.deleted) {
+        row.deleted = true;
+        ++d->deleted;
+    }
+}
+
+void Recordset::SetSort(const QString& sort) {
+    requireOpen(*d);
+    std::vector<std::pair<int, bool>> keys; // field, descending
+    for (const QString& part : sort.split(u',', Qt::SkipEmptyParts)) {
+        QStringList words = part.simplified().split(u' ');
+        bool descending = false;
+        if (words.size() > 1 && (words.last().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
+                                 words.last().compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)) {
+            descending = words.takeLast().compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        }
+        QString name = words.join(u' ');
+        if (name.startsWith(u'[') && name.endsWith(u']'))
+            name = name.mid(1, name.size() - 2);
+        keys.push_back({d->field(name), descending});
+    }
+    std::vector<int> order(d->rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    if (!keys.empty()) {
+        std::stable_sort(order.begin(), order.end(), [this, &keys](int a, int b) {
+            for (const auto& [f, descending] : keys) {
+                const int c = compareValues(d->rows[a].values[f], d->rows[b].values[f]);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    d->order = std::move(order);
+    d->sort = sort;
+    MoveFirst();
+}
+
+QString Recordset::Sort() const { return d->sort; }
