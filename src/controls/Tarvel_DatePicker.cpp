@@ -150,6 +150,11 @@ void Tarvel_DatePicker::HidePopup() {
         m_edit->setFocus(Qt::PopupFocusReason);
 }
 
+void Tarvel_DatePicker::hideEvent(QHideEvent* event) {
+    m_popup->hide();
+    QWidget::hideEvent(event);
+}
+
 void Tarvel_DatePicker::choose(const QDate& date, bool confirmed) {
     HidePopup();
     SetDateSelected(date);

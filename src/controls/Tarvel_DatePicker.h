@@ -64,6 +64,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override; // hiding the picker closes its popup
 
 private:
     void commitText(); // reads the typed text into DateSelected

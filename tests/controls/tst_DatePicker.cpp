@@ -201,6 +201,10 @@ void TestDatePicker::dropDownButtonOpensAtSelectedDate() {
     QVERIFY(f.picker->IsPopupVisible());
     QCOMPARE(f.picker->calendar()->selectedDate(), QDate(2020, 10, 9));
     QCOMPARE(f.picker->DateSelected(), QDate(2020, 10, 9));
+
+    f.picker->hide(); // a window hiding the picker closes its popup too
+    QVERIFY(!f.picker->IsPopupVisible());
+    QCOMPARE(f.picker->DateSelected(), QDate(2020, 10, 9));
 }
 
 void TestDatePicker::focusEvents() {

@@ -355,7 +355,8 @@ void TestFlexGrid::enterAndFocusEvents() {
     QCOMPARE(keys.last()[0].toInt(), int('F'));
     QCOMPARE(keys.last()[1].toInt(), int(controls::vbCtrlMask));
 
-    ok->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Tab); // Tab leaves the grid instead of walking its cells
+    QCOMPARE(QApplication::focusWidget(), ok);
     QCOMPARE(lost.count(), 1);
 }
 
