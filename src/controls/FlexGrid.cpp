@@ -37,7 +37,8 @@ Qt::Alignment alignmentOf(int code, const QString& text) {
 // cell is still current and EnterCell/SelChange after the new one is.
 class FlexGridSelectionModel : public QItemSelectionModel {
 public:
-    FlexGridSelectionModel(QAbstractItemModel* model, FlexGrid* grid) : QItemSelectionModel(model, grid), m_grid(grid) {}
+    FlexGridSelectionModel(QAbstractItemModel* model, FlexGrid* grid)
+        : QItemSelectionModel(model, grid), m_grid(grid) {}
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
         if (index == currentIndex()) {
@@ -105,7 +106,9 @@ void FlexGrid::Clear() {
     SetCols(1);
 }
 
-int FlexGrid::Rows() const { return rowCount() + 1; }
+int FlexGrid::Rows() const {
+    return rowCount() + 1;
+}
 
 void FlexGrid::SetRows(int rows) {
     ++m_silent;
@@ -114,7 +117,9 @@ void FlexGrid::SetRows(int rows) {
     --m_silent;
 }
 
-int FlexGrid::Cols() const { return columnCount(); }
+int FlexGrid::Cols() const {
+    return columnCount();
+}
 
 void FlexGrid::SetCols(int cols) {
     cols = qMax(1, cols);
@@ -215,10 +220,13 @@ int FlexGrid::ColPos(int col) const {
 // so the windows can read the header height while they load.
 int FlexGrid::dataTop() const {
     const QHeaderView* header = horizontalHeader();
-    return contentsRect().top() + (header->isHidden() ? 0 : qMax(header->minimumHeight(), header->sizeHint().height()));
+    return contentsRect().top() +
+           (header->isHidden() ? 0 : qMax(header->minimumHeight(), header->sizeHint().height()));
 }
 
-int FlexGrid::dataLeft() const { return contentsRect().left(); }
+int FlexGrid::dataLeft() const {
+    return contentsRect().left();
+}
 
 int FlexGrid::RowPos(int row) const {
     if (row <= 0)
@@ -249,7 +257,9 @@ void FlexGrid::SetColAlignment(int col, int alignment) {
             applyAlignment(it, col);
 }
 
-int FlexGrid::ColAlignment(int col) const { return m_alignment.value(col, kGeneralAlignment); }
+int FlexGrid::ColAlignment(int col) const {
+    return m_alignment.value(col, kGeneralAlignment);
+}
 
 // ---- current cell and selection ----
 
@@ -269,7 +279,9 @@ void FlexGrid::SetRow(int row) {
     setCurrentCell(row - 1, qMax(0, currentColumn()));
 }
 
-int FlexGrid::Col() const { return qMax(0, currentColumn()); }
+int FlexGrid::Col() const {
+    return qMax(0, currentColumn());
+}
 
 void FlexGrid::SetCol(int col) {
     if (col < 0 || col >= columnCount() || rowCount() == 0)
@@ -277,18 +289,23 @@ void FlexGrid::SetCol(int col) {
     setCurrentCell(qMax(0, currentRow()), col);
 }
 
-int FlexGrid::RowSel() const { return m_rowSel >= 0 ? m_rowSel : Row(); }
+int FlexGrid::RowSel() const {
+    return m_rowSel >= 0 ? m_rowSel : Row();
+}
 
 void FlexGrid::SetRowSel(int row) {
     if (row < 1 || row >= Rows() || Row() < 1)
         return;
     m_rowSel = row;
     const int first = qMin(row, Row()) - 1, last = qMax(row, Row()) - 1;
-    selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, columnCount() - 1)),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(
+        QItemSelection(model()->index(first, 0), model()->index(last, columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-int FlexGrid::ColSel() const { return m_colSel >= 0 ? m_colSel : Col(); }
+int FlexGrid::ColSel() const {
+    return m_colSel >= 0 ? m_colSel : Col();
+}
 
 void FlexGrid::SetColSel(int col) {
     if (col >= 0 && col < columnCount())
@@ -306,10 +323,18 @@ void FlexGrid::SetTopRow(int row) {
     verticalScrollBar()->setValue(rowViewportPosition(row - 1) + verticalOffset());
 }
 
-int FlexGrid::CellLeft() const { return ColPos(Col()); }
-int FlexGrid::CellTop() const { return RowPos(Row()); }
-int FlexGrid::CellWidth() const { return ColWidth(Col()); }
-int FlexGrid::CellHeight() const { return RowHeight(Row()); }
+int FlexGrid::CellLeft() const {
+    return ColPos(Col());
+}
+int FlexGrid::CellTop() const {
+    return RowPos(Row());
+}
+int FlexGrid::CellWidth() const {
+    return ColWidth(Col());
+}
+int FlexGrid::CellHeight() const {
+    return RowHeight(Row());
+}
 
 void FlexGrid::beforeCurrentChange(const QModelIndex&) {
     if (m_silent == 0 && m_redraw && currentIndex().isValid())
@@ -327,7 +352,9 @@ void FlexGrid::afterCurrentChange(const QModelIndex& previous) {
         emit SelChange();
 }
 
-bool FlexGrid::Redraw() const { return m_redraw; }
+bool FlexGrid::Redraw() const {
+    return m_redraw;
+}
 
 void FlexGrid::SetRedraw(bool on) {
     if (on == m_redraw)

@@ -24,8 +24,8 @@ public:
 
     // Contents and structure: Clear() removes every cell and leaves 1 row (the header) and 1 column.
     void Clear();
-    int Rows() const;              // header row included
-    void SetRows(int rows);        // at least 1
+    int Rows() const;       // header row included
+    void SetRows(int rows); // at least 1
     int Cols() const;
     void SetCols(int cols);
     int FixedRows() const { return 1; }
@@ -37,13 +37,13 @@ public:
     QString TextMatrix(int row, int col) const; // row 0 = header text
     void SetTextMatrix(int row, int col, const QString& text);
 
-    int ColWidth(int col) const;           // twips; 0 = hidden
-    void SetColWidth(int col, int twips);  // 0 hides the column; a negative width restores the default
-    int ColPos(int col) const;             // left edge of the column in twips, from the grid's left
-    int RowPos(int row) const;             // top of the row in twips, from the grid's top (row 0 = 0)
-    int RowHeight(int row) const;          // twips; row 0 is the header down to the first data row
+    int ColWidth(int col) const;                  // twips; 0 = hidden
+    void SetColWidth(int col, int twips);         // 0 hides the column; a negative width restores the default
+    int ColPos(int col) const;                    // left edge of the column in twips, from the grid's left
+    int RowPos(int row) const;                    // top of the row in twips, from the grid's top (row 0 = 0)
+    int RowHeight(int row) const;                 // twips; row 0 is the header down to the first data row
     void SetColAlignment(int col, int alignment); // 0..9 codes; 1 = left centre
-    int ColAlignment(int col) const;       // 9 (general: text left, numbers right) unless set
+    int ColAlignment(int col) const;              // 9 (general: text left, numbers right) unless set
 
     // Current cell and selection (grid rows; row 0 is never current while data rows exist).
     int Row() const;
@@ -76,7 +76,7 @@ public:
     int MouseCol() const { return MouseCol(m_lastMouse); }
 
 signals:
-    // The current row/selection changed (by the user or the program), as the algorithms use it.
+    // The current row changed (by the user or the program); a move within the row does not count.
     void SelChange();
     void EnterCell();
     void LeaveCell(); // emitted while the old cell is still current
@@ -109,10 +109,10 @@ private:
     int dataTop() const;  // pixel y of the cell area's top (below the header) in widget coordinates
     int dataLeft() const; // pixel x of the cell area's left edge in widget coordinates
 
-    int m_silent = 0;                // > 0 while a structural change runs: no cell events
+    int m_silent = 0; // > 0 while a structural change runs: no cell events
     bool m_redraw = true;
     int m_rowSel = -1, m_colSel = -1; // -1: follow the current cell
-    QVector<int> m_alignment;        // per column, alignment codes
-    QVector<int> m_widthTwips;       // per column, the width last set in twips (-1: none)
+    QVector<int> m_alignment;         // per column, alignment codes
+    QVector<int> m_widthTwips;        // per column, the width last set in twips (-1: none)
     QPoint m_lastMouse{-1, -1};
 };

@@ -18,8 +18,9 @@
 
 Tarvel_DatePicker::Tarvel_DatePicker(QWidget* parent)
     : QWidget(parent), m_format(QStringLiteral("dd MMM yyyy")), m_edit(new QLineEdit(this)),
-      m_drop(new QToolButton(this)), m_popup(new QFrame(this, Qt::Popup)), m_calendar(new QCalendarWidget(m_popup)),
-      m_ok(new QPushButton(tr("OK"), m_popup)), m_today(new QPushButton(tr("Today"), m_popup)) {
+      m_drop(new QToolButton(this)), m_popup(new QFrame(this, Qt::Popup)),
+      m_calendar(new QCalendarWidget(m_popup)), m_ok(new QPushButton(tr("OK"), m_popup)),
+      m_today(new QPushButton(tr("Today"), m_popup)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -86,8 +87,8 @@ QDate Tarvel_DatePicker::ParseDate(const QString& text) const {
         return QDate();
     static const QStringList formats = {
         // "d" also reads two-digit days, so "dd MMM yyyy" needs no entry of its own.
-        QStringLiteral("d MMM yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("d MMMM yyyy"),
-        QStringLiteral("yyyy-MM-dd"), QStringLiteral("d/M/yyyy"), QStringLiteral("d.M.yyyy"),
+        QStringLiteral("d MMM yyyy"),       QStringLiteral("d-MMM-yyyy"), QStringLiteral("d MMMM yyyy"),
+        QStringLiteral("yyyy-MM-dd"),       QStringLiteral("d/M/yyyy"),   QStringLiteral("d.M.yyyy"),
         QStringLiteral("d-MMM-yyyy hh:mm"),
     };
     const QLocale c = QLocale::c();
@@ -100,7 +101,9 @@ QDate Tarvel_DatePicker::ParseDate(const QString& text) const {
     return date;
 }
 
-void Tarvel_DatePicker::showText() { m_edit->setText(FormatDate(m_date)); }
+void Tarvel_DatePicker::showText() {
+    m_edit->setText(FormatDate(m_date));
+}
 
 void Tarvel_DatePicker::commitText() {
     const QString text = m_edit->text().trimmed();
@@ -119,7 +122,9 @@ void Tarvel_DatePicker::commitText() {
 
 // ---- popup ----
 
-bool Tarvel_DatePicker::IsPopupVisible() const { return m_popup->isVisible(); }
+bool Tarvel_DatePicker::IsPopupVisible() const {
+    return m_popup->isVisible();
+}
 
 void Tarvel_DatePicker::ShowPopup() {
     if (IsPopupVisible())
@@ -133,7 +138,8 @@ void Tarvel_DatePicker::ShowPopup() {
     const QScreen* screen = this->screen();
     if (screen) {
         const QRect avail = screen->availableGeometry();
-        if (pos.y() + size.height() > avail.bottom() && mapToGlobal(QPoint(0, 0)).y() - size.height() >= avail.top())
+        if (pos.y() + size.height() > avail.bottom() &&
+            mapToGlobal(QPoint(0, 0)).y() - size.height() >= avail.top())
             pos.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
         pos.setX(qBound(avail.left(), pos.x(), qMax(avail.left(), avail.right() - size.width())));
     }
@@ -182,7 +188,8 @@ bool Tarvel_DatePicker::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = controls::KeyCodeOf(key->key());
         const int shift = controls::ShiftStateOf(key->modifiers());
-        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+        if (key->key() == Qt::Key_F4 ||
+            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
             ShowPopup();
             return true;
         }
@@ -210,6 +217,7 @@ bool Tarvel_DatePicker::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }

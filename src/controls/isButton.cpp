@@ -44,9 +44,9 @@ void drawMinus(QPainter& p, const QRectF& r) {
 }
 void drawPrinter(QPainter& p, const QRectF& r) {
     const qreal w = r.width(), h = r.height();
-    p.drawRect(QRectF(r.left() + w * 0.22, r.top(), w * 0.56, h * 0.3));              // paper in
+    p.drawRect(QRectF(r.left() + w * 0.22, r.top(), w * 0.56, h * 0.3));                     // paper in
     p.drawRoundedRect(QRectF(r.left(), r.top() + h * 0.3, w, h * 0.45), w * 0.08, w * 0.08); // body
-    p.drawRect(QRectF(r.left() + w * 0.22, r.top() + h * 0.6, w * 0.56, h * 0.4));    // paper out
+    p.drawRect(QRectF(r.left() + w * 0.22, r.top() + h * 0.6, w * 0.56, h * 0.4));           // paper out
 }
 void drawCamera(QPainter& p, const QRectF& r) {
     const qreal w = r.width(), h = r.height();
@@ -86,26 +86,42 @@ void drawFunnel(QPainter& p, const QRectF& r) {
 }
 
 struct IconSource {
-    QStringList themeNames;                              // freedesktop names, tried in order
+    QStringList themeNames;                                  // freedesktop names, tried in order
     QStyle::StandardPixmap standard = QStyle::SP_CustomBase; // SP_CustomBase: none
-    Drawing drawing;                                     // used when neither gives a picture
+    Drawing drawing;                                         // used when neither gives a picture
 };
 
 const QHash<QString, IconSource>& iconSources() {
     static const QHash<QString, IconSource> sources = {
         {QStringLiteral("new"), {{QStringLiteral("document-new")}, QStyle::SP_FileIcon, {}}},
-        {QStringLiteral("edit"), {{QStringLiteral("document-edit"), QStringLiteral("edit-entry")}, QStyle::SP_CustomBase, drawPencil}},
+        {QStringLiteral("edit"),
+         {{QStringLiteral("document-edit"), QStringLiteral("edit-entry")},
+          QStyle::SP_CustomBase,
+          drawPencil}},
         {QStringLiteral("delete"), {{QStringLiteral("edit-delete")}, QStyle::SP_TrashIcon, {}}},
-        {QStringLiteral("ok"), {{QStringLiteral("dialog-ok"), QStringLiteral("dialog-ok-apply")}, QStyle::SP_DialogOkButton, {}}},
+        {QStringLiteral("ok"),
+         {{QStringLiteral("dialog-ok"), QStringLiteral("dialog-ok-apply")}, QStyle::SP_DialogOkButton, {}}},
         {QStringLiteral("cancel"), {{QStringLiteral("dialog-cancel")}, QStyle::SP_DialogCancelButton, {}}},
-        {QStringLiteral("help"), {{QStringLiteral("help-contents"), QStringLiteral("help-browser")}, QStyle::SP_DialogHelpButton, {}}},
+        {QStringLiteral("help"),
+         {{QStringLiteral("help-contents"), QStringLiteral("help-browser")},
+          QStyle::SP_DialogHelpButton,
+          {}}},
         {QStringLiteral("print"), {{QStringLiteral("document-print")}, QStyle::SP_CustomBase, drawPrinter}},
         {QStringLiteral("add"), {{QStringLiteral("list-add")}, QStyle::SP_CustomBase, drawPlus}},
         {QStringLiteral("remove"), {{QStringLiteral("list-remove")}, QStyle::SP_CustomBase, drawMinus}},
-        {QStringLiteral("photo"), {{QStringLiteral("camera-photo"), QStringLiteral("image-x-generic")}, QStyle::SP_CustomBase, drawCamera}},
-        {QStringLiteral("select"), {{QStringLiteral("object-select"), QStringLiteral("dialog-apply")}, QStyle::SP_DialogApplyButton, {}}},
+        {QStringLiteral("photo"),
+         {{QStringLiteral("camera-photo"), QStringLiteral("image-x-generic")},
+          QStyle::SP_CustomBase,
+          drawCamera}},
+        {QStringLiteral("select"),
+         {{QStringLiteral("object-select"), QStringLiteral("dialog-apply")},
+          QStyle::SP_DialogApplyButton,
+          {}}},
         {QStringLiteral("save"), {{QStringLiteral("document-save")}, QStyle::SP_DialogSaveButton, {}}},
-        {QStringLiteral("today"), {{QStringLiteral("x-office-calendar"), QStringLiteral("appointment-new")}, QStyle::SP_CustomBase, drawCalendar}},
+        {QStringLiteral("today"),
+         {{QStringLiteral("x-office-calendar"), QStringLiteral("appointment-new")},
+          QStyle::SP_CustomBase,
+          drawCalendar}},
         {QStringLiteral("close"), {{QStringLiteral("window-close")}, QStyle::SP_DialogCloseButton, {}}},
         {QStringLiteral("open"), {{QStringLiteral("document-open")}, QStyle::SP_DialogOpenButton, {}}},
         {QStringLiteral("filter"), {{QStringLiteral("view-filter")}, QStyle::SP_CustomBase, drawFunnel}},
@@ -116,7 +132,9 @@ const QHash<QString, IconSource>& iconSources() {
 }
 } // namespace
 
-isButton::isButton(QWidget* parent) : QPushButton(parent) { setFocusPolicy(Qt::StrongFocus); }
+isButton::isButton(QWidget* parent) : QPushButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 isButton::isButton(const QString& caption, const QString& iconName, QWidget* parent) : isButton(parent) {
     setText(caption);
@@ -195,7 +213,8 @@ void isButton::SetCancel(bool on) {
 
 void isButton::keyPressEvent(QKeyEvent* event) {
     // Enter presses the focused button in any window, not only in dialogs.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         event->accept();
         click();
         return;
@@ -212,7 +231,8 @@ QSize isButton::contentSize() const {
     const QSize icon = this->icon().isNull() ? QSize() : iconSize();
     if (m_place == IconPlace::Above)
         return QSize(qMax(icon.width(), textSize.width()),
-                     icon.height() + textSize.height() + (icon.isEmpty() || textSize.isEmpty() ? 0 : kIconTextGap));
+                     icon.height() + textSize.height() +
+                         (icon.isEmpty() || textSize.isEmpty() ? 0 : kIconTextGap));
     return QSize(icon.width() + textSize.width() + (icon.isEmpty() || textSize.isEmpty() ? 0 : kIconTextGap),
                  qMax(icon.height(), textSize.height()));
 }
@@ -249,7 +269,8 @@ void isButton::paintEvent(QPaintEvent* event) {
     QRect textArea = area;
     if (!icon().isNull()) {
         const QIcon::Mode mode = isEnabled() ? (hasFocus() ? QIcon::Active : QIcon::Normal) : QIcon::Disabled;
-        const QPixmap pixmap = icon().pixmap(iconSize(), devicePixelRatio(), mode, isChecked() ? QIcon::On : QIcon::Off);
+        const QPixmap pixmap =
+            icon().pixmap(iconSize(), devicePixelRatio(), mode, isChecked() ? QIcon::On : QIcon::Off);
         const QSize size = iconSize();
         QRect iconRect;
         if (m_place == IconPlace::Above) {
@@ -265,7 +286,8 @@ void isButton::paintEvent(QPaintEvent* event) {
         int flags = int(horizontal) | Qt::AlignVCenter | Qt::TextShowMnemonic;
         if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
             flags |= Qt::TextHideMnemonic;
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width(), Qt::TextShowMnemonic);
+        const QString shown =
+            fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width(), Qt::TextShowMnemonic);
         style()->drawItemText(&p, textArea, flags, option.palette, isEnabled(), shown, QPalette::ButtonText);
     }
     if (hasFocus()) {

@@ -57,7 +57,8 @@ void TestDatePicker::displayFormat_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("shown");
     QTest::newRow("wear log form") << QString() << QDate(2024, 3, 5) << QStringLiteral("05 Mar 2024");
-    QTest::newRow("garment editor form") << QStringLiteral("d MMM yyyy") << QDate(2024, 3, 5) << QStringLiteral("5 Mar 2024");
+    QTest::newRow("garment editor form")
+        << QStringLiteral("d MMM yyyy") << QDate(2024, 3, 5) << QStringLiteral("5 Mar 2024");
     QTest::newRow("blank") << QString() << QDate() << QString();
 }
 
@@ -143,10 +144,12 @@ void TestDatePicker::popupActions_data() {
     const QDate picked(2024, 6, 15);
     QTest::newRow("OK takes the calendar's date") << int(PopupAction::OK) << kStart << picked << 1;
     QTest::newRow("OK on a blank picker") << int(PopupAction::OK) << QDate() << picked << 1;
-    QTest::newRow("Enter in the calendar confirms") << int(PopupAction::EnterInCalendar) << kStart << picked << 1;
+    QTest::newRow("Enter in the calendar confirms")
+        << int(PopupAction::EnterInCalendar) << kStart << picked << 1;
     QTest::newRow("Today") << int(PopupAction::Today) << kStart << QDate::currentDate() << 0;
     QTest::newRow("Escape changes nothing") << int(PopupAction::Escape) << kStart << kStart << 0;
-    QTest::newRow("Escape leaves a blank picker blank") << int(PopupAction::Escape) << QDate() << QDate() << 0;
+    QTest::newRow("Escape leaves a blank picker blank")
+        << int(PopupAction::Escape) << QDate() << QDate() << 0;
 }
 
 void TestDatePicker::popupActions() {
@@ -168,12 +171,16 @@ void TestDatePicker::popupActions() {
     calendar->setSelectedDate(QDate(2024, 6, 15)); // the user browses to a date
     switch (PopupAction(action)) {
     case PopupAction::OK:
-        QTest::mouseClick(f.picker->popup()->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTest::mouseClick(f.picker->popup()->findChild<QPushButton*>(QStringLiteral("cmdOK")),
+                          Qt::LeftButton);
         break;
     case PopupAction::Today:
-        QTest::mouseClick(f.picker->popup()->findChild<QPushButton*>(QStringLiteral("cmdToday")), Qt::LeftButton);
+        QTest::mouseClick(f.picker->popup()->findChild<QPushButton*>(QStringLiteral("cmdToday")),
+                          Qt::LeftButton);
         break;
-    case PopupAction::Escape: QTest::keyClick(calendar, Qt::Key_Escape); break;
+    case PopupAction::Escape:
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        break;
     case PopupAction::EnterInCalendar:
         QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
         break;

@@ -88,7 +88,7 @@ void TestFlexGrid::structureAndTextMatrix() {
     grid.SetRows(4);
     QCOMPARE(grid.rowCount(), 3); // row 0 is the header, not a table row
     QCOMPARE(grid.Row(), 1);      // the first data row is current after a fill
-    for (int c = 0; c < 3; ++c) // new header cells are blank, not numbered
+    for (int c = 0; c < 3; ++c)   // new header cells are blank, not numbered
         QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(), QString());
 
     grid.SetTextMatrix(0, 1, QStringLiteral("Kit"));
@@ -283,11 +283,21 @@ void TestFlexGrid::cellEvents() {
     connect(&grid, &FlexGrid::SelChange, &grid, [&] { rowsWhenSelChange << grid.Row(); });
 
     switch (Move(move)) {
-    case Move::ClickRow3: f.pressAt(f.gridPoint(grid.ColPos(1) + 200, grid.RowPos(3) + 60)); break;
-    case Move::KeyDown: QTest::keyClick(&grid, Qt::Key_Down); break;
-    case Move::SetRow2: grid.SetRow(2); break;
-    case Move::SetColSameRow: grid.SetCol(2); break;
-    case Move::SetRowSameRow: grid.SetRow(1); break;
+    case Move::ClickRow3:
+        f.pressAt(f.gridPoint(grid.ColPos(1) + 200, grid.RowPos(3) + 60));
+        break;
+    case Move::KeyDown:
+        QTest::keyClick(&grid, Qt::Key_Down);
+        break;
+    case Move::SetRow2:
+        grid.SetRow(2);
+        break;
+    case Move::SetColSameRow:
+        grid.SetCol(2);
+        break;
+    case Move::SetRowSameRow:
+        grid.SetRow(1);
+        break;
     case Move::RedrawOff:
         grid.SetRedraw(false);
         grid.SetRow(4);
@@ -309,7 +319,7 @@ void TestFlexGrid::cellEvents() {
     QCOMPARE(enter.count(), cellChanges);
     QCOMPARE(rowsWhenLeaving.size(), cellChanges);
     if (cellChanges > 0 && selChanges > 0) {
-        QCOMPARE(rowsWhenLeaving.first(), 1);          // LeaveCell still sees the old row
+        QCOMPARE(rowsWhenLeaving.first(), 1);             // LeaveCell still sees the old row
         QCOMPARE(rowsWhenSelChange.first(), expectedRow); // SelChange sees the new one
     }
     // The whole current row is the selection.

@@ -86,10 +86,10 @@ void TestIsButton::dialogRoles() {
 }
 
 void TestIsButton::standardIcons() {
-    const QStringList wanted = {QStringLiteral("new"),    QStringLiteral("edit"),  QStringLiteral("delete"),
-                                QStringLiteral("ok"),     QStringLiteral("cancel"), QStringLiteral("help"),
-                                QStringLiteral("print"),  QStringLiteral("add"),   QStringLiteral("remove"),
-                                QStringLiteral("photo"),  QStringLiteral("select"), QStringLiteral("save"),
+    const QStringList wanted = {QStringLiteral("new"),   QStringLiteral("edit"),   QStringLiteral("delete"),
+                                QStringLiteral("ok"),    QStringLiteral("cancel"), QStringLiteral("help"),
+                                QStringLiteral("print"), QStringLiteral("add"),    QStringLiteral("remove"),
+                                QStringLiteral("photo"), QStringLiteral("select"), QStringLiteral("save"),
                                 QStringLiteral("today")};
     for (const QString& name : wanted) {
         QVERIFY2(isButton::StandardIconNames().contains(name), qPrintable(name));
