@@ -1,0 +1,218 @@
+// Connection strings, and what happens when the database cannot be opened.
+#include "StorageFixture.h"
+#include "platform/AppGlobals.h"
+#include "storage/DataAccess.h"
+#include "platform/AppError.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <memory>
+
+class TestConnection : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StorageCase> c;
+
+private slots:
+    void init() { c = std::make_unique<StorageCase>(); }
+    void cleanup() { c.reset(); }
+
+    void buildConnectionString_data();
+    void buildConnectionString();
+    void parsesDataSourceAndPassword_data();
+    void parsesDataSourceAndPassword();
+    void unusableFileEndsInErrorConnect_data();
+    void unusableFileEndsInErrorConnect();
+    void lockedFileEndsInErrorConnectWithinSeconds();
+    void wrongPasswordIsRefused();
+    void noHandleOrJournalOutlivesARoutine();
+};
+
+void TestConnection::buildConnectionString_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    const QString jet = QStringLiteral(
+        "Provider=Microsoft.Jet.OLEDB.4.0;Password=;User ID=Admin;Data Source=/d/closetry.mdb;"
+        "Mode=Share Deny None;Extended Properties='';Jet OLEDB:System database=;Jet OLEDB:Registry Path='';"
+        "Jet OLEDB:Database Password=qmw47;Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
+        "Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;"
+        "Jet OLEDB:New Database Password='';Jet OLEDB:Create System Database=False;"
+        "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
+        "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
+    QTest::newRow("0") << "0" << jet;
+    QTest::newRow("1") << "1" << jet;
+    QTest::newRow("2 sql server")
+        << "2"
+        << "Provider= 'sqloledb.1' ;Persist Security Info=True;User ID= 'u';Password= 'p';"
+           "Initial Catalog= '/d/closetry.mdb';Data Source=srv;Connect Timeout=0";
+    QTest::newRow("3 odbc") << "3"
+                            << "Provider= 'MSDASQL.1';Persist Security Info=False;Data Source= 'srv';"
+                               "Connect Timeout=0;Initial Catalog= '/d/closetry.mdb'";
+    QTest::newRow("4 odbc login") << "4"
+                                  << "Provider= 'MSDASQL.1';Password= 'p';Persist Security Info=True;User ID= 'u';"
+                                     "Data Source= 'srv';Connect Timeout=0;Initial Catalog= '/d/closetry.mdb'";
+    QTest::newRow("5 jet without password")
+        << "5" << "Provider= 'Microsoft.Jet.OLEDB.4.0';Persist Security Info=False;Data Source= '/d/closetry.mdb'";
+    QTest::newRow("other") << "7" << "";
+    QTest::newRow("blank") << "" << "";
+}
+
+void TestConnection::buildConnectionString() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QCOMPARE(BuildConnectionString(kind, QStringLiteral("/d/closetry.mdb"), QStringLiteral("u"), QStringLiteral("p"),
+                                   QStringLiteral("srv")),
+             expected);
+}
+
+void TestConnection::parsesDataSourceAndPassword_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("jet") << "1" << "/home/a b/closetry.mdb" << "qmw47";
+    QTest::newRow("semicolon in path") << "1" << "/home/x;y/closetry.mdb" << "qmw47";
+    QTest::newRow("apostrophe in path") << "1" << "/home/o'neil/closetry.mdb" << "qmw47";
+    QTest::newRow("jet without password") << "5" << "/tmp/c.mdb" << "";
+}
+
+void TestConnection::parsesDataSourceAndPassword() {
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, password);
+    const storage::ConnectionSettings s =
+        storage::ParseConnectionString(BuildConnectionString(kind, path, QString(), QString(), QString()));
+    QCOMPARE(s.dataSource, path);
+    QCOMPARE(s.password, password);
+}
+
+void TestConnection::unusableFileEndsInErrorConnect_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("missing") << "missing" << "does not exist";
+    QTest::newRow("zero bytes") << "empty" << "is empty";
+    QTest::newRow("random bytes") << "random" << "not a database";
+    QTest::newRow("another program's database") << "foreign" << "not a database of this program";
+    QTest::newRow("a folder") << "folder" << "does not exist";
+}
+
+void TestConnection::unusableFileEndsInErrorConnect() {
+    QFETCH(QString, damage);
+    QFETCH(QString, description);
+    const QString path = c->db();
+    QFile::remove(path);
+    if (damage == QLatin1String("empty")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (damage == QLatin1String("random")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator rng(7);
+        for (char& b : bytes)
+            b = char(rng.bounded(256));
+        f.write(bytes);
+    } else if (damage == QLatin1String("foreign")) {
+        QFile::copy(c->folders.pristineFolder() + QStringLiteral("/closetry.mdb"), path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        RawDb(path).exec(QStringLiteral("PRAGMA application_id = 0"));
+    } else if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QByteArray before = QFile::exists(path) && !QFileInfo(path).isDir() ? [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }() : QByteArray();
+
+    QElapsedTimer timer;
+    timer.start();
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from Kit"));
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!rs.IsOpen());
+    QCOMPARE(c->dialogs.messages.size(), 1);
+    QCOMPARE(c->dialogs.messages[0].style, int(platform::vbOKOnly));
+    const QString prompt = c->dialogs.lastMessage();
+    QVERIFY2(prompt.startsWith(QStringLiteral("Error connect: select * from Kit ")), qPrintable(prompt));
+    QVERIFY2(prompt.contains(description, Qt::CaseInsensitive), qPrintable(prompt));
+
+    // Nothing was created or changed on the way.
+    if (damage == QLatin1String("missing"))
+        QVERIFY(!QFile::exists(path));
+    else if (!before.isEmpty() || damage == QLatin1String("empty")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    // The other routines answer with their own failure values.
+    QCOMPARE(InsertValue(QStringLiteral("Category"), QStringLiteral("Category"), QStringLiteral("x")), 0);
+    QVERIFY(!UpdateValue(QStringLiteral("Category"), QStringLiteral("Category"), QStringLiteral("x"), 1));
+    QVERIFY(!DeleteRecord(QStringLiteral("Category"), 1));
+    QCOMPARE(FindKey(QStringLiteral("Category"), QStringLiteral("Category"), QStringLiteral("x")), 0);
+    const QStringList p = c->prompts();
+    QCOMPARE(p.mid(2, 2), QStringList({QStringLiteral("Error update"), QStringLiteral("Error delete")}));
+    QVERIFY(p[4].startsWith(QStringLiteral("Error connect: Select PKey from Category where Category='x' ")));
+    QCOMPARE(p[5], QStringLiteral("Error find in database"));
+    Recordset other;
+    QVERIFY_THROWS_EXCEPTION(AppError, SaveBatch(other));
+}
+
+void TestConnection::lockedFileEndsInErrorConnectWithinSeconds() {
+    SeedCatalogue(c->db());
+    auto holder = std::make_unique<RawDb>(c->db());
+    holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    QElapsedTimer timer;
+    timer.start();
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from Kit"));
+    QVERIFY(!rs.IsOpen());
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY2(c->dialogs.lastMessage().startsWith(QStringLiteral("Error connect: select * from Kit ")),
+             qPrintable(c->dialogs.lastMessage()));
+    QVERIFY(c->dialogs.lastMessage().contains(QStringLiteral("in use by another program")));
+
+    // Once the other program lets go, the same call works.
+    holder->exec(QStringLiteral("ROLLBACK"));
+    holder.reset();
+    OpenRecordset(rs, QStringLiteral("select * from Kit"));
+    QVERIFY(rs.IsOpen());
+    QCOMPARE(rs.RecordCount(), 3);
+}
+
+void TestConnection::wrongPasswordIsRefused() {
+    // The pristine file records the program's password; a file locked with another one is refused.
+    QVERIFY(storage::Connection(BuildConnectionString(QStringLiteral("1"), c->db(), {}, {}, {})).handle());
+    QVERIFY_THROWS_EXCEPTION(AppError, storage::Connection(BuildConnectionString(QStringLiteral("5"), c->db(), {}, {}, {})));
+    RawDb(c->db()).exec(QStringLiteral("UPDATE DbLock SET Password='%1'").arg(storage::PasswordDigest(QStringLiteral("other"))));
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from Kit"));
+    QVERIFY(!rs.IsOpen());
+    QCOMPARE(c->dialogs.lastMessage(), QStringLiteral("Error connect: select * from Kit Not a valid password."));
+}
+
+void TestConnection::noHandleOrJournalOutlivesARoutine() {
+    SeedCatalogue(c->db());
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from KitSet where KitKey=1"));
+    rs.SetValue(QStringLiteral("iTop"), 5);
+    SaveBatch(rs);
+    InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow"));
+    FindKey(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow"));
+    QVERIFY(rs.IsOpen());
+    // The open recordset holds no file handle, and no journal is left beside the file: the file
+    // alone is the whole database and can be copied or replaced.
+    const QString target = QFileInfo(c->db()).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        QVERIFY2(fd.symLinkTarget() != target, "the database file is still open");
+    QCOMPARE(QDir(c->folders.dataPath()).entryList({QStringLiteral("closetry.mdb*")}, QDir::Files),
+             QStringList{QStringLiteral("closetry.mdb")});
+    QVERIFY(c->dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
