@@ -101,3 +101,9 @@ void SeedCatalogue(const QString& databasePath) {
     sqlite3_finalize(st);
     db.exec(QStringLiteral("COMMIT"));
 }
+
+void MakeOlderLayout(const QString& databasePath) {
+    RawDb db(databasePath);
+    for (const char* column : {"iTop", "iLeft", "iHeight", "iWidth"})
+        db.exec(QStringLiteral("ALTER TABLE KitSet DROP COLUMN %1").arg(QString::fromLatin1(column)));
+}

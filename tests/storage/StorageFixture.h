@@ -41,3 +41,5 @@ struct StorageCase {
 //   Kit 1 "Work" = {1, 2} worn 2 times; Kit 2 "Evening" = {1, 1} worn once; Kit 3 "Empty".
 void SeedCatalogue(const QString& databasePath);
 QByteArray SamplePhoto();
+// Turns the database into the older layout: KitSet without the four placement columns.
+void MakeOlderLayout(const QString& databasePath);
