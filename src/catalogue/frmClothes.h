@@ -1,0 +1,123 @@
+#pragma once
+// The garment list window ("Clothes"): every garment with its category, location, number of wears
+// and number of sets; filters by category and location; sorts by any column on a header click;
+// shows the selected garment's name, photo, wear dates and sets; adds, edits and deletes garments
+// through the garment editor. In pick mode (pbSelect) it also returns the chosen garment.
+//
+// Use: set pbSelect (and, for picking, pbSelectKey = 0 and pbDescription = ""), then ShowModal();
+// afterwards a pbSelectKey above 0 is the chosen garment and pbDescription its name.
+//
+// Controls are placed in twips and moved by Form_Resize, as the window's layout rules give them.
+#include "storage/Recordset.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class FlexGrid;
+class ImageControl;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+class frmClothes : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmClothes(QWidget* parent = nullptr);
+    ~frmClothes() override;
+
+    // Data exchange with the caller.
+    bool pbSelect = false;  // pick mode: cmdSelect is shown
+    int pbSelectKey = 0;    // out: the chosen garment's key (unchanged when none is chosen)
+    QString pbDescription;  // out: the chosen garment's name
+    int tekKey = 0;         // the garment shown in the detail pane, 0 for none
+
+    // Form_Load for this showing (runs once until the window closes).
+    void Load();
+    // Loads when not yet loaded, then runs the window modally; returns its result code.
+    int ShowModal();
+
+    // Controls.
+    FlexGrid* DataGrid1;
+    QFrame* Frame1;
+    QFrame* Shape2;
+    QLabel* Label4;
+    QLabel* Label1;
+    QLabel* Label2;
+    QComboBox* cmbCategory;
+    QComboBox* cmbLocation;
+    QFrame* Frame2;
+    QFrame* Shape1;
+    QLabel* lblName;
+    QFrame* Picture1;
+    QWidget* picDoc;
+    std::array<ImageControl*, 1> picImage;
+    QLabel* Label5;
+    QListWidget* lstDressed;
+    QLabel* Label3;
+    QListWidget* lstUsing;
+    QPushButton* cmdNew;
+    QPushButton* cmdEditC;
+    QPushButton* cmdDelete;
+    QPushButton* cmdImage;
+    QPushButton* cmdSelect;
+    QPushButton* cmdHelp;
+    QPushButton* cmdSelect0;
+    QWidget* pctSort;
+    ImageControl* imgAsc;
+    ImageControl* imgDesc;
+
+    // The picture file last chosen with cmdImage ("" when the dialog was cancelled).
+    const QString& ImageFileName() const { return imageFile_; }
+    // The sort clause applied to the list ("" until a header click).
+    const QString& SortClause() const { return sortClause_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Every way of closing ends here.
+    void done(int result) override;
+
+private slots:
+    void cmbCategory_Click();
+    void cmbLocation_Click();
+    void DataGrid1_SelChange();
+    void DataGrid1_MouseDown(int button, int shift, int x, int y);
+    void DataGrid1_DblClick();
+    void DataGrid1_KeyDown(int keyCode, int shift);
+    void cmdNew_Click();
+    void cmdEditC_Click();
+    void cmdDelete_Click();
+    void cmdImage_Click();
+    void cmdSelect_Click();
+    void cmdSelect0_Click();
+    void cmdHelp_Click();
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    void Form_QueryUnload();
+    void ApplyCaptions();
+    void FillFilterCombos();
+    // Requeries the list for a category key and a location key (0: no filter) and fills the grid.
+    void RefillList(int categoryKey, int locationKey);
+    void SetGridHeaders();
+    void WriteColumnWidths();
+    void ShowDetails(int key);
+    void PickCurrentRow();
+    // After the editor saved: the filters follow the garment, the list is refilled.
+    void FollowEditedGarment(bool categoryFiltered, bool locationFiltered, int categoryKey, int locationKey);
+    bool PickMode() const;
+    int CurrentKey() const;
+    void ShowError(const QString& description);
+
+    Recordset list_;
+    std::array<QString, 11> fieldNames_;
+    QString sortDirection_;
+    QString sortClause_;
+    int headerHeight_ = 0;
+    QString imageFile_;
+    bool loaded_ = false;
+};

@@ -1,0 +1,133 @@
+#include "storage/PhotoStore.h"
+
+#include "controls/ImageControl.h"
+#include "platform/AppGlobals.h"
+#include "storage/Recordset.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace {
+
+// The margin kept free on every side of a fit box.
+constexpr double FitMargin = 10;
+
+// Removes the temporary photo file when made and again when gone, so neither a leftover of an
+// earlier run nor a failed load leaves it behind.
+class TempPhotoFile {
+public:
+    TempPhotoFile() : path_(PhotoTempFilePath()) { QFile::remove(path_); }
+    ~TempPhotoFile() { QFile::remove(path_); }
+    TempPhotoFile(const TempPhotoFile&) = delete;
+    TempPhotoFile& operator=(const TempPhotoFile&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+enum class StoredPhoto { Loaded, None, Failed };
+
+// Loads the stored photo of the current row into the control at its natural size (Stretch off).
+StoredPhoto loadStoredPhoto(ImageControl* image, Recordset& rs, const QString& column) {
+    if (!image || !rs.IsOpen() || rs.EOF() || rs.BOF())
+        return StoredPhoto::Failed;
+    try {
+        const TempPhotoFile temp;
+        image->SetStretch(false);
+        const qsizetype size = rs.ActualSize(column);
+        if (size <= 2) {
+            image->ClearPicture();
+            return StoredPhoto::None;
+        }
+        // The whole value in one piece, however often the row's photo has been read before.
+        const QByteArray bytes = rs.Value(column).toByteArray();
+        QFile file(temp.path());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return StoredPhoto::Failed;
+        file.close();
+        return image->LoadPicture(temp.path()) ? StoredPhoto::Loaded : StoredPhoto::Failed;
+    } catch (...) {
+        return StoredPhoto::Failed;
+    }
+}
+
+bool boxFits(double boxHeight, double boxWidth) {
+    return boxHeight > 2 * FitMargin && boxWidth > 2 * FitMargin;
+}
+
+// Rounds half to even, then divides by 2 dropping the fraction.
+long halfOfRounded(double value) { return std::lrint(value) / 2; }
+
+} // namespace
+
+QString PhotoTempFilePath() {
+    const int digit = QRandomGenerator::global()->bounded(2);
+    return DataPath + QStringLiteral("/tmp") + QString::number(digit) + QStringLiteral("2341KLZX.dat");
+}
+
+bool FitPicture(ImageControl* image, double boxHeight, double boxWidth) {
+    if (!image || !image->HasPicture() || !boxFits(boxHeight, boxWidth))
+        return false;
+    boxHeight -= 2 * FitMargin;
+    boxWidth -= 2 * FitMargin;
+    const double h = image->NaturalHeight();
+    const double w = image->NaturalWidth();
+    const double rh = h / boxHeight;
+    const double rw = w / boxWidth;
+    image->SetStretch(true);
+    if (rh > rw) {
+        const double width = w / rh;
+        image->Move(double(halfOfRounded(boxWidth - width) + FitMargin), FitMargin, width, h / rh);
+    } else {
+        const double height = h / rw;
+        image->Move(FitMargin, double(halfOfRounded(boxHeight - height) + FitMargin), w / rw, height);
+    }
+    image->SetVisible(true);
+    return true;
+}
+
+bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight, double boxWidth) {
+    if (!boxFits(boxHeight, boxWidth))
+        return false;
+    if (loadStoredPhoto(image, rs, column) != StoredPhoto::Loaded)
+        return false;
+    return FitPicture(image, boxHeight, boxWidth);
+}
+
+bool ShowPhoto(ImageControl* image, Recordset& rs, const QString& column) {
+    if (loadStoredPhoto(image, rs, column) != StoredPhoto::Loaded)
+        return false;
+    image->SetVisible(true);
+    return true;
+}
+
+bool StorePhoto(const QString& filePath, Recordset& rs, const QString& column) {
+    if (filePath.isEmpty() || !QFileInfo(filePath).isFile() || !rs.IsOpen() || rs.EOF() || rs.BOF())
+        return false;
+    try {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty() || bytes.size() != file.size())
+            return false;
+        rs.AppendChunk(column, bytes);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool LoadPictureFit(ImageControl* image, const QString& filePath, double boxHeight, double boxWidth) {
+    if (!image || filePath.isEmpty() || !QFileInfo(filePath).isFile() || !boxFits(boxHeight, boxWidth))
+        return false;
+    const QImage picture = ImageControl::ReadPicture(filePath);
+    if (picture.isNull())
+        return false;
+    image->SetStretch(false);
+    image->SetPicture(picture);
+    return FitPicture(image, boxHeight, boxWidth);
+}
