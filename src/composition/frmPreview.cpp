@@ -8,7 +8,6 @@
 #include "platform/Twips.h"
 
 #include <QDir>
-#include <QIcon>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -62,11 +61,9 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(false);
 
-    isButton1 = new isButton(this);
+    isButton1 = new isButton(QStringLiteral("&Print"), QStringLiteral("print"), this);
     isButton1->setObjectName(QStringLiteral("isButton1"));
-    isButton1->setText(QStringLiteral("&Print"));
-    isButton1->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-    isButton1->setToolTip(QStringLiteral("Print the page on the default printer"));
+    isButton1->SetTooltip(QStringLiteral("Print"), QStringLiteral("Prints the page on the default printer"));
     isButton1->setGeometry(8, 7, 110, TopAreaHeight - 14);
     connect(isButton1, &QAbstractButton::clicked, this, &frmPreview::isButton1_Click);
 
@@ -93,6 +90,8 @@ void frmPreview::setVisible(bool visible) {
         loaded_ = true;
         Form_Load();
     }
+    if (visible)
+        unloaded_ = false;
     QDialog::setVisible(visible);
 }
 
@@ -130,7 +129,7 @@ void frmPreview::Form_Resize() {
     hs->setVisible(page.width() >= platform::PixelsToTwipsX(cw));
     vs->setVisible(page.height() >= platform::PixelsToTwipsY(ch));
     // The corner button covers the square the bars leave between them.
-    cmdDummy->setVisible(hs->isVisible() || vs->isVisible());
+    cmdDummy->setVisible(!hs->isHidden() || !vs->isHidden());
     ScrollSetup();
 }
 

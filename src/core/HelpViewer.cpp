@@ -233,8 +233,8 @@ void HelpViewer::openLink(const QUrl& url) {
     platform::OpenDocument(url.toString());
 }
 
-void HelpViewer::pageChanged(const QUrl&) {
-    const QString file = currentTopic();
+void HelpViewer::pageChanged(const QUrl& url) {
+    const QString file = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : QString();
     for (int i = 0; i < contents_->count(); ++i) {
         if (contents_->item(i)->data(Qt::UserRole).toString() == file) {
             contents_->setCurrentRow(i);
