@@ -38,41 +38,53 @@ void PictureSurface::SetPicture(const QImage& picture) {
 
 namespace {
 
-// Each pixel the rounded mean of a kx x ky box of the source (an exact shrink by whole factors).
-QImage BoxShrink(const QImage& picture, const QRect& from, int kx, int ky) {
-    QImage out(from.width() / kx, from.height() / ky, QImage::Format_RGB32);
+// Rounded mean of four pixels, two channels per word: red and blue, then green.
+inline Pixel Mean4(Pixel a, Pixel b, Pixel c, Pixel d) {
+    const Pixel rb = (a & 0xFF00FF) + (b & 0xFF00FF) + (c & 0xFF00FF) + (d & 0xFF00FF) + 0x20002;
+    const Pixel g = ((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF) + 2;
+    return 0xFF000000u | ((rb >> 2) & 0xFF00FF) | ((g << 6) & 0xFF00);
+}
+
+// The whole factor k that shrinks `from` pixels to `to` = ceil(from / k), or 0 when there is none.
+int ShrinkFactor(int from, int to) {
+    const int k = (from + to - 1) / to;
+    return (from + k - 1) / k == to ? k : 0;
+}
+
+// Rows [firstRow, firstRow + rowCount) of a shrink by whole factors kx, ky: each pixel the rounded
+// mean of its kx x ky box, the last column and row repeated where a box runs over the edge. The
+// boxes lie where a decoder puts the samples when it enlarges them again.
+void ShrinkRows(const QImage& picture, const QRect& from, int kx, int ky, int destWidth, int firstRow, int rowCount,
+                Pixel* out) {
+    const auto sourceRow = [&](int y) {
+        return reinterpret_cast<const Pixel*>(picture.constScanLine(from.top() + std::min(y, from.height() - 1))) +
+               from.left();
+    };
     const int n = kx * ky;
-    const int width = out.width(), height = out.height();
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<Pixel*>(out.scanLine(y));
-        const Pixel* top = reinterpret_cast<const Pixel*>(picture.constScanLine(from.top() + y * ky)) + from.left();
+    for (int r = 0; r < rowCount; ++r) {
+        Pixel* line = out + static_cast<std::ptrdiff_t>(r) * destWidth;
+        const int y = (firstRow + r) * ky;
+        int x = 0;
         if (kx == 2 && ky == 2) {
-            // Two channels per word: red and blue, then green (and the unused byte).
-            const Pixel* below = reinterpret_cast<const Pixel*>(picture.constScanLine(from.top() + y * ky + 1)) +
-                                 from.left();
-            for (int x = 0; x < width; ++x) {
-                const Pixel a = top[2 * x], b = top[2 * x + 1], c = below[2 * x], d = below[2 * x + 1];
-                const Pixel rb = (a & 0xFF00FF) + (b & 0xFF00FF) + (c & 0xFF00FF) + (d & 0xFF00FF) + 0x20002;
-                const Pixel g = ((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF) + 2;
-                line[x] = 0xFF000000u | ((rb >> 2) & 0xFF00FF) | ((g << 6) & 0xFF00);
-            }
-            continue;
+            const Pixel* top = sourceRow(y);
+            const Pixel* below = sourceRow(y + 1);
+            for (const int inside = from.width() / 2; x < inside; ++x)
+                line[x] = Mean4(top[2 * x], top[2 * x + 1], below[2 * x], below[2 * x + 1]);
         }
-        for (int x = 0; x < width; ++x) {
-            int r = 0, g = 0, b = 0;
+        for (; x < destWidth; ++x) {
+            int red = 0, green = 0, blue = 0;
             for (int j = 0; j < ky; ++j) {
-                const Pixel* src =
-                    reinterpret_cast<const Pixel*>(picture.constScanLine(from.top() + y * ky + j)) + from.left() + x * kx;
+                const Pixel* src = sourceRow(y + j);
                 for (int i = 0; i < kx; ++i) {
-                    r += qRed(src[i]);
-                    g += qGreen(src[i]);
-                    b += qBlue(src[i]);
+                    const Pixel p = src[std::min(x * kx + i, from.width() - 1)];
+                    red += qRed(p);
+                    green += qGreen(p);
+                    blue += qBlue(p);
                 }
             }
-            line[x] = qRgb((r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+            line[x] = qRgb((red + n / 2) / n, (green + n / 2) / n, (blue + n / 2) / n);
         }
     }
-    return out;
 }
 
 } // namespace
@@ -81,14 +93,9 @@ const QImage* PictureSurface::Scaled(const SourceRect& source, int destWidth, in
     const QRect from(source.left, source.top, source.width, source.height);
     const QSize to(destWidth, destHeight);
     if (scaled_.isNull() || scaledFrom_ != from || scaledTo_ != to) {
-        const int kx = from.width() / destWidth, ky = from.height() / destHeight;
-        if (picture_.rect().contains(from) && kx * destWidth == from.width() && ky * destHeight == from.height()) {
-            scaled_ = BoxShrink(picture_, from, kx, ky);
-        } else {
-            const QImage part = from == picture_.rect() ? picture_ : picture_.copy(from);
-            scaled_ = part.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                          .convertToFormat(QImage::Format_RGB32);
-        }
+        const QImage part = from == picture_.rect() ? picture_ : picture_.copy(from);
+        scaled_ =
+            part.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
         scaledFrom_ = from;
         scaledTo_ = to;
     }
@@ -103,6 +110,15 @@ bool PictureSurface::Blit(const SourceRect& source, int destWidth, int destHeigh
     const QImage* pixels = &picture_;
     int originX = source.left, originY = source.top;
     if (destWidth != source.width || destHeight != source.height) {
+        // A shrink by whole factors is a box mean, computed for just the rows asked for.
+        const QRect from(source.left, source.top, source.width, source.height);
+        const int kx = ShrinkFactor(source.width, destWidth), ky = ShrinkFactor(source.height, destHeight);
+        if (picture_.rect().contains(from) && kx > 0 && ky > 0) {
+            ShrinkRows(picture_, from, kx, ky, destWidth, firstRow, rowCount, scratch);
+            for (int r = 0; r < rowCount; ++r)
+                rows[r] = scratch + static_cast<std::ptrdiff_t>(r) * destWidth;
+            return true;
+        }
         pixels = Scaled(source, destWidth, destHeight);
         if (pixels == nullptr)
             return false;

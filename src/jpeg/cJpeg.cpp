@@ -19,7 +19,6 @@ namespace {
 constexpr int kMaxDimension = 65535;   // the frame header holds 16-bit sizes
 constexpr int kMaxCommentBytes = 65533; // a segment's length field counts itself
 constexpr int kMaxBlocksPerUnit = 10;  // the most blocks one unit of an interleaved scan may hold
-constexpr int kBandRows = 16;
 
 #define BZE_STRINGIFY2(x) #x
 #define BZE_STRINGIFY(x) BZE_STRINGIFY2(x)
@@ -157,56 +156,60 @@ void cJpeg::SampleHDC(DrawingSurface& hdc, int width, int height, int left, int 
 }
 
 // Sampling: each component takes the picture at its own size (a copy at full size, a smooth
-// stretch below it), converts it band by band and repeats its last column and row into the padding.
+// stretch below it), converts it and repeats its last column and row into the padding. Components
+// of the same size share one pass over the pixels, and the passes go forward together, one row of
+// units at a time, so the picture's rows are read while they are still in the cache.
 bool cJpeg::SamplePlanes(DrawingSurface& hdc, const SourceRect& source) {
+    struct Group {
+        int width, height, v; // the members' unpadded size; their rows per unit
+        std::vector<std::size_t> members;
+    };
+    std::vector<Group> groups;
     const int unitsAcross = CeilDiv(width_, 8LL * hmax_);
     const int unitsDown = CeilDiv(height_, 8LL * vmax_);
-    for (ComponentInfo& c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        ComponentInfo& c = components_[i];
         c.width = unitsAcross * c.h * 8;
         c.height = unitsDown * c.v * 8;
         c.plane = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(c.width) * c.height);
+        const int w = CeilDiv(static_cast<long long>(width_) * c.h, hmax_);
+        const int h = CeilDiv(static_cast<long long>(height_) * c.v, vmax_);
+        const auto same = std::find_if(groups.begin(), groups.end(),
+                                       [&](const Group& g) { return g.width == w && g.height == h; });
+        if (same != groups.end())
+            same->members.push_back(i);
+        else
+            groups.push_back({w, h, c.v, {i}});
     }
-    std::vector<Pixel> scratch;
-    const Pixel* rows[kBandRows];
-    for (std::size_t first = 0; first < components_.size(); ++first) {
-        const ComponentInfo& lead = components_[first];
-        const int w = CeilDiv(static_cast<long long>(width_) * lead.h, hmax_);
-        const int h = CeilDiv(static_cast<long long>(height_) * lead.v, vmax_);
-        // Components of the same size share one pass over the pixels; the first of them leads it.
-        std::vector<std::size_t> group;
-        bool ledBefore = false;
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            const ComponentInfo& c = components_[i];
-            if (CeilDiv(static_cast<long long>(width_) * c.h, hmax_) == w &&
-                CeilDiv(static_cast<long long>(height_) * c.v, vmax_) == h) {
-                ledBefore = ledBefore || i < first;
-                group.push_back(i);
-            }
-        }
-        if (ledBefore)
-            continue;
-        scratch.resize(static_cast<std::size_t>(w) * kBandRows);
-        for (int row = 0; row < h; row += kBandRows) {
-            const int count = std::min(kBandRows, h - row);
-            if (!hdc.Blit(source, w, h, row, count, scratch.data(), rows))
+    std::vector<Pixel> scratch(static_cast<std::size_t>(width_) * 8 * vmax_);
+    const Pixel* rows[8 * 4];
+    for (int unitRow = 0; unitRow < unitsDown; ++unitRow) {
+        for (const Group& g : groups) {
+            const int first = unitRow * 8 * g.v;
+            const int count = std::min(8 * g.v, g.height - first);
+            if (count <= 0)
+                continue;
+            if (!hdc.Blit(source, g.width, g.height, first, count, scratch.data(), rows))
                 return false;
-            for (std::size_t i : group) {
+            for (std::size_t i : g.members) {
                 ComponentInfo& c = components_[i];
                 const SampleKind kind = components_.size() == 1 || i == 0 ? SampleKind::Luminance
                                         : i == 1                          ? SampleKind::BlueDifference
                                                                           : SampleKind::RedDifference;
-                std::int16_t* samples = c.plane.get() + static_cast<std::ptrdiff_t>(row) * c.width;
-                ConvertPixels(rows, w, count, kind, samples, c.width);
+                std::int16_t* samples = c.plane.get() + static_cast<std::ptrdiff_t>(first) * c.width;
+                ConvertPixels(rows, g.width, count, kind, samples, c.width);
                 for (int r = 0; r < count; ++r) {
                     std::int16_t* line = samples + static_cast<std::ptrdiff_t>(r) * c.width;
-                    std::fill(line + w, line + c.width, line[w - 1]);
+                    std::fill(line + g.width, line + c.width, line[g.width - 1]);
                 }
             }
         }
-        for (std::size_t i : group) {
+    }
+    for (const Group& g : groups) {
+        for (std::size_t i : g.members) {
             ComponentInfo& c = components_[i];
-            const std::int16_t* last = c.plane.get() + static_cast<std::ptrdiff_t>(h - 1) * c.width;
-            for (int r = h; r < c.height; ++r)
+            const std::int16_t* last = c.plane.get() + static_cast<std::ptrdiff_t>(g.height - 1) * c.width;
+            for (int r = g.height; r < c.height; ++r)
                 std::copy(last, last + c.width, c.plane.get() + static_cast<std::ptrdiff_t>(r) * c.width);
         }
     }

@@ -1,0 +1,155 @@
+// jpegenc [--quality N] [--sampling H1xV1,H2xV2,H3xV3 | --grey] [--comment TEXT] INPUT OUTPUT
+// Encodes any picture Qt reads into a baseline JPEG file with our encoder. Exits 0 after writing
+// OUTPUT; otherwise prints one line on stderr and exits non-zero. OUTPUT is never overwritten.
+#include "jpeg/PictureSurface.h"
+#include "jpeg/cJpeg.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QImageReader>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+const char kUsage[] =
+    "usage: jpegenc [--quality N] [--sampling H1xV1,H2xV2,H3xV3 | --grey] [--comment TEXT] INPUT OUTPUT";
+
+struct Options {
+    int quality = 75;
+    std::array<int, 6> sampling{2, 2, 1, 1, 1, 1};
+    bool samplingGiven = false;
+    bool grey = false;
+    std::string comment;
+    std::string input, output;
+};
+
+std::optional<int> ParseInt(const std::string& text) {
+    std::size_t used = 0;
+    try {
+        const int value = std::stoi(text, &used);
+        if (used == text.size())
+            return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// "2x2,1x1,1x1" -> {2, 2, 1, 1, 1, 1}.
+std::optional<std::array<int, 6>> ParseSampling(const std::string& text) {
+    std::array<int, 6> factors{};
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i) {
+        const char separator = i == 5 ? '\0' : (i % 2 == 0 ? 'x' : ',');
+        const std::size_t end = separator == '\0' ? text.size() : text.find(separator, at);
+        if (end == std::string::npos)
+            return std::nullopt;
+        const std::optional<int> value = ParseInt(text.substr(at, end - at));
+        if (!value)
+            return std::nullopt;
+        factors[static_cast<std::size_t>(i)] = *value;
+        at = end + 1;
+    }
+    return factors;
+}
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "jpegenc: %s\n", message.c_str());
+    return code;
+}
+
+// Reads the arguments; an error message when they do not make sense.
+std::string ParseArguments(const std::vector<std::string>& args, Options& options) {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--quality") {
+            const std::optional<int> q = hasValue ? ParseInt(args[++i]) : std::nullopt;
+            if (!q || *q < 1 || *q > 100)
+                return "--quality takes a whole number from 1 to 100";
+            options.quality = *q;
+        } else if (a == "--sampling") {
+            const auto factors = hasValue ? ParseSampling(args[++i]) : std::nullopt;
+            if (!factors)
+                return "--sampling takes H1xV1,H2xV2,H3xV3, for example 2x2,1x1,1x1";
+            options.sampling = *factors;
+            options.samplingGiven = true;
+        } else if (a == "--grey") {
+            options.grey = true;
+        } else if (a == "--comment") {
+            if (!hasValue)
+                return "--comment takes a text";
+            options.comment = args[++i];
+        } else if (a == "--") {
+            files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (options.grey && options.samplingGiven)
+        return "--sampling and --grey exclude each other";
+    if (files.size() != 2)
+        return kUsage;
+    options.input = files[0];
+    options.output = files[1];
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // pictures are read and drawn without a display
+    Options options;
+    if (const std::string error = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), options);
+        !error.empty())
+        return Fail(kUsageError, error);
+
+    const QString input = QFile::decodeName(options.input.c_str());
+    const QString output = QFile::decodeName(options.output.c_str());
+    if (!QFileInfo::exists(input))
+        return Fail(kFailure, "no such file: " + options.input);
+    if (QFileInfo::exists(output) || QFileInfo(output).isSymLink())
+        return Fail(kFailure, "will not overwrite " + options.output);
+    QImageReader reader(input);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return Fail(kFailure, "cannot read " + options.input + ": " + reader.errorString().toStdString());
+
+    try {
+        jpeg::cJpeg encoder;
+        encoder.Quality(options.quality);
+        const auto& s = options.sampling;
+        if (options.grey)
+            encoder.SetSamplingFrequencies(1, 1, 0, 0, 0, 0);
+        else
+            encoder.SetSamplingFrequencies(s[0], s[1], s[2], s[3], s[4], s[5]);
+        encoder.Comment(options.comment);
+        jpeg::PictureSurface surface(picture);
+        encoder.SampleHDC(surface, picture.width(), picture.height(), 0, 0);
+        switch (encoder.SaveFile(options.output)) {
+        case 0:
+            return 0;
+        case 2:
+            return Fail(kFailure, "will not overwrite " + options.output);
+        default:
+            return Fail(kUsageError, kUsage);
+        }
+    } catch (const jpeg::JpegError& e) {
+        return Fail(kFailure, e.what());
+    } catch (const std::exception& e) {
+        return Fail(kFailure, e.what());
+    }
+}
