@@ -2,6 +2,12 @@
 
 #include "platform/AppGlobals.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
 #include <array>
 
 namespace {
@@ -66,3 +72,26 @@ QString Caption(int index) { return CaptionOr(index, BuiltInCaption(index)); }
 QString CaptionsFilePath() { return DataPath + QStringLiteral("/captions.ini"); }
 
 QString ProductName() { return BuiltInCaption(35); }
+
+bool ApplyCaption(QObject* control, int index) {
+    if (!control || index < 0 || index >= int(CaptionText.size()))
+        return false;
+    const QString& entry = CaptionText[size_t(index)];
+    if (entry.trimmed().isEmpty())
+        return false;
+    if (auto* action = qobject_cast<QAction*>(control))
+        action->setText(entry);
+    else if (auto* menu = qobject_cast<QMenu*>(control))
+        menu->setTitle(entry);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(entry);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(entry);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(entry);
+    else if (auto* widget = qobject_cast<QWidget*>(control); widget && widget->isWindow())
+        widget->setWindowTitle(entry);
+    else
+        return false;
+    return true;
+}

@@ -3,6 +3,8 @@
 // replaces the built-in text of every control that uses number i.
 #include <QString>
 
+class QObject;
+
 // The built-in text of caption i (0..38); "" for 32 and for 39, 40.
 QString BuiltInCaption(int index);
 // CaptionText[index] when it is not blank, else builtIn.
@@ -14,3 +16,9 @@ QString CaptionsFilePath();
 
 // The product name shown by the splash and the About box.
 QString ProductName();
+
+// Replaces the text of a control (button, label, group box, action, menu, or a window's title)
+// with CaptionText[index] when that entry is not blank; otherwise the control keeps the built-in
+// text it already shows. Windows call this once per translatable control when they load.
+// Returns true when the text was replaced.
+bool ApplyCaption(QObject* control, int index);

@@ -42,7 +42,8 @@ bool WriteSetting(const SettingKey& key, const QString& value) {
 bool WriteSetting(const SettingKey& key, int value) { return WriteSetting(key, QString::number(value)); }
 
 int ReadEditorPosition(const QString& table, const char* key) {
-    return ToLong(ReadIni(SettingsFilePath(), EditorSection(table), QString::fromLatin1(key), QStringLiteral("1500")));
+    return ToLong(ReadIni(SettingsFilePath(), EditorSection(table), QString::fromLatin1(key),
+                          QString::fromLatin1(keys::EditorDefault)));
 }
 
 bool WriteEditorPosition(const QString& table, const char* key, int value) {

@@ -39,6 +39,10 @@ inline constexpr SettingKey ClothCategory{"ClosetryCloth", "Category", "0"};
 inline constexpr SettingKey ClothLocation{"ClosetryCloth", "Location", "0"};
 // Garment grid column widths Grid1Col0..Grid1Col5
 SettingKey ClothGridCol(int col);
+// Editor dialog position: keys of the section EditorSection(table), both defaulting to 1500.
+inline constexpr const char* EditorTop = "MainTop";
+inline constexpr const char* EditorLeft = "MainLeft";
+inline constexpr const char* EditorDefault = "1500";
 } // namespace keys
 
 // The editor dialog keeps its position per edited table: section table + "Edit" (ClothEdit,
@@ -54,6 +58,6 @@ int ReadSettingLong(const SettingKey& key);
 bool WriteSetting(const SettingKey& key, const QString& value);
 bool WriteSetting(const SettingKey& key, int value);
 
-// Editor position: section EditorSection(table), key "MainTop"/"MainLeft".
+// Editor position: section EditorSection(table), key keys::EditorTop or keys::EditorLeft.
 int ReadEditorPosition(const QString& table, const char* key);
 bool WriteEditorPosition(const QString& table, const char* key, int value);
