@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("brisken-zuzaror-ezezezeru"));
     QApplication::setApplicationDisplayName(platform::AppTitle());
     QApplication::setApplicationVersion(platform::VersionText());
+    // Lets the desktop match the window to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
 #ifdef BZE_HAVE_SETS
     Main([] { return new MainForm; });
 #else
