@@ -1,11 +1,14 @@
 // Usage: bench_jpeg [--runs N] [--picture FILE] [--write-picture FILE] [--ours-only] [WIDTHxHEIGHT ...]
-// Encodes each size with our encoder (sampling from a QImage and saving the file) and with cjpeg
-// -quality 90 -sample 2x2 -optimize -dct float (reading a PPM file), several runs each, and reports
-// the median time, the bytes and the PSNR of the decoded result (djpeg) against the source.
+// Encodes each size (default 240x270, 1600x1200, 4000x3000; photo-like pictures, or FILE scaled)
+// with our encoder at quality 90, 2x2 sampling (sampling from a QImage and saving the file) and
+// with cjpeg -sample 2x2 -optimize -dct float (reading a PPM file), once with -quality 90 and once
+// with our own quantisation tables (-qtables: equal size and quality). Reports the median time of
+// several runs, the bytes and the PSNR of the decoded file (djpeg) against the source.
 // Times are wall-clock and CPU (user + system) milliseconds; CPU time is the steadier figure on a
 // busy machine. cjpeg's time includes starting the process; the start-up line measures that on an
 // 8x8 picture.
 #include "JpegFixture.h"
+#include "jpeg/JpegTables.h"
 #include "jpeg/PictureSurface.h"
 #include "jpeg/cJpeg.h"
 
@@ -95,10 +98,36 @@ Timing EncodeOurs(const QImage& picture, const QString& path, double* sampleMs =
     return result == 0 ? timing : Timing{};
 }
 
-QStringList CjpegArguments(const QString& out, const QString& in) {
-    return {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"), QStringLiteral("2x2"),
-            QStringLiteral("-optimize"), QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-outfile"),
-            out, in};
+QStringList CjpegArguments(const QString& out, const QString& in, const QString& qtables = {}) {
+    QStringList arguments{QStringLiteral("-sample"), QStringLiteral("2x2"), QStringLiteral("-optimize"),
+                          QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-outfile"), out};
+    if (qtables.isEmpty())
+        arguments << QStringLiteral("-quality") << QStringLiteral("90");
+    else
+        arguments << QStringLiteral("-qtables") << qtables;
+    return arguments << in;
+}
+
+// Our file's quantisation tables in cjpeg's -qtables form (natural order).
+bool WriteTables(const QString& jpegPath, const QString& tablesPath) {
+    QFile in(jpegPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const auto zigzag = jpeg::MakeZigzag();
+    QByteArray text;
+    for (const jpegtest::Segment& s : jpegtest::ParseJpeg(in.readAll()).segments) {
+        if (s.marker != 0xDB)
+            continue;
+        for (std::size_t n = 0; n < 64; ++n)
+            text += QByteArray::number(quint8(s.payload.at(1 + zigzag[n]))) + (n % 8 == 7 ? "\n" : " ");
+    }
+    QFile out(tablesPath);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+void PrintRow(const char* size, const char* encoder, Timing t, qint64 bytes, double psnr) {
+    std::printf("%-10s %-22s %9.2f %9.2f %10lld %8.2f\n", size, encoder, t.wallMs, t.cpuMs,
+                static_cast<long long>(bytes), psnr);
 }
 
 } // namespace
@@ -131,54 +160,52 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir dir;
+    const QString tinyPpm = dir.filePath(QStringLiteral("tiny.ppm"));
+    jpegtest::SyntheticPhoto(8, 8).convertToFormat(QImage::Format_RGB888).save(tinyPpm, "PPM");
 
-    if (!oursOnly) {
-        const QString tinyPpm = dir.filePath(QStringLiteral("tiny.ppm"));
-        jpegtest::SyntheticPhoto(8, 8).convertToFormat(QImage::Format_RGB888).save(tinyPpm, "PPM");
-        std::vector<Timing> t;
-        for (int i = 0; i < 21; ++i)
-            t.push_back(RunProcess(cjpeg, CjpegArguments(dir.filePath(QStringLiteral("tiny.jpg")), tinyPpm)));
-        const Timing startup = Median(t);
-        std::printf("cjpeg start-up (8x8 picture): %.2f ms wall, %.2f ms CPU\n", startup.wallMs, startup.cpuMs);
-    }
-    std::printf("%-10s | %17s | %17s | %6s | %9s %9s %6s | %7s %7s\n", "", "ours ms", "cjpeg ms", "time",
-                "ours", "cjpeg", "", "ours", "cjpeg");
-    std::printf("%-10s | %8s %8s | %8s %8s | %6s | %9s %9s %6s | %7s %7s\n", "size", "wall", "CPU", "wall", "CPU",
-                "ratio", "bytes", "bytes", "diff", "dB", "dB");
+    std::printf("%-10s %-22s %9s %9s %10s %8s\n", "size", "encoder", "wall ms", "CPU ms", "bytes", "PSNR dB");
     for (const QSize& size : sizes) {
         const QImage picture = source.isNull() ? jpegtest::SyntheticPhoto(size.width(), size.height())
                                                : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!writePicture.isEmpty())
             picture.save(writePicture);
         const int n = runs > 0 ? runs : (size.width() * size.height() > 4000000 ? 7 : 21);
+        const QByteArray label = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toLatin1();
+
         const QString ours = dir.filePath(QStringLiteral("ours.jpg"));
-        std::vector<Timing> oursTimes, cjpegTimes;
+        std::vector<Timing> times;
         std::vector<double> sampleMs(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            oursTimes.push_back(EncodeOurs(picture, ours, &sampleMs[static_cast<std::size_t>(i)]));
-        const Timing oursMedian = Median(oursTimes);
-        const qint64 oursBytes = QFileInfo(ours).size();
-        const double oursPsnr = jpegtest::Psnr(jpegtest::DecodeWithDjpeg(ours), picture);
-        if (oursOnly) {
-            std::printf("%4dx%-5d | %8.2f %8.2f | %17s | %6s | %9lld %9s %6s | %7.2f %7s   (SampleHDC %.2f ms CPU)\n",
-                        size.width(), size.height(), oursMedian.wallMs, oursMedian.cpuMs, "-", "-",
-                        static_cast<long long>(oursBytes), "-", "-", oursPsnr, "-", Median(sampleMs));
+            times.push_back(EncodeOurs(picture, ours, &sampleMs[static_cast<std::size_t>(i)]));
+        const Timing oursTime = Median(times);
+        PrintRow(label.constData(), "ours", oursTime, QFileInfo(ours).size(),
+                 jpegtest::Psnr(jpegtest::DecodeWithDjpeg(ours), picture));
+        std::printf("%-10s %-22s %9s %9.2f\n", "", "  of which SampleHDC", "", Median(sampleMs));
+        if (oursOnly)
             continue;
-        }
+
         const QString ppm = dir.filePath(QStringLiteral("source.ppm"));
+        const QString tables = dir.filePath(QStringLiteral("tables.txt"));
         picture.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM");
-        const QString theirs = dir.filePath(QStringLiteral("cjpeg.jpg"));
-        for (int i = 0; i < n; ++i)
-            cjpegTimes.push_back(RunProcess(cjpeg, CjpegArguments(theirs, ppm)));
-        const Timing cjpegMedian = Median(cjpegTimes);
-        const qint64 cjpegBytes = QFileInfo(theirs).size();
-        const double cjpegPsnr = jpegtest::Psnr(jpegtest::DecodeWithDjpeg(theirs), picture);
-        std::printf("%4dx%-5d | %8.2f %8.2f | %8.2f %8.2f | %5.2fx | %9lld %9lld %+5.1f%% | %7.2f %7.2f\n",
-                    size.width(), size.height(), oursMedian.wallMs, oursMedian.cpuMs, cjpegMedian.wallMs,
-                    cjpegMedian.cpuMs, cjpegMedian.cpuMs / oursMedian.cpuMs, static_cast<long long>(oursBytes),
-                    static_cast<long long>(cjpegBytes), 100.0 * (oursBytes - cjpegBytes) / cjpegBytes, oursPsnr,
-                    cjpegPsnr);
+        WriteTables(ours, tables);
+        for (const QString& qtables : {QString(), tables}) {
+            const QString theirs = dir.filePath(QStringLiteral("cjpeg.jpg"));
+            times.clear();
+            for (int i = 0; i < n; ++i)
+                times.push_back(RunProcess(cjpeg, CjpegArguments(theirs, ppm, qtables)));
+            const Timing t = Median(times);
+            PrintRow("", qtables.isEmpty() ? "cjpeg -quality 90" : "cjpeg, our tables", t, QFileInfo(theirs).size(),
+                     jpegtest::Psnr(jpegtest::DecodeWithDjpeg(theirs), picture));
+            std::printf("%-10s %-22s %8.2fx\n", "", "  CPU time / ours", t.cpuMs / oursTime.cpuMs);
+        }
     }
-    std::printf("ratio: cjpeg's CPU time / ours (above 1: ours is faster); diff: our bytes against cjpeg's.\n");
+    if (!oursOnly) {
+        std::vector<Timing> t;
+        for (int i = 0; i < 21; ++i)
+            t.push_back(RunProcess(cjpeg, CjpegArguments(dir.filePath(QStringLiteral("tiny.jpg")), tinyPpm)));
+        const Timing startup = Median(t);
+        std::printf("cjpeg's times include starting the process: %.2f ms wall, %.2f ms CPU for an 8x8 picture.\n",
+                    startup.wallMs, startup.cpuMs);
+    }
     return 0;
 }

@@ -1,10 +1,6 @@
 #include "jpeg/ColourConvert.h"
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define BZE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BZE_VECTOR_CLONES
-#endif
+#include "jpeg/TargetClones.h"
 
 namespace jpeg {
 

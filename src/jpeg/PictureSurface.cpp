@@ -1,5 +1,7 @@
 #include "jpeg/PictureSurface.h"
 
+#include "jpeg/TargetClones.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
@@ -54,6 +56,7 @@ int ShrinkFactor(int from, int to) {
 // Rows [firstRow, firstRow + rowCount) of a shrink by whole factors kx, ky: each pixel the rounded
 // mean of its kx x ky box, the last column and row repeated where a box runs over the edge. The
 // boxes lie where a decoder puts the samples when it enlarges them again.
+BZE_VECTOR_CLONES
 void ShrinkRows(const QImage& picture, const QRect& from, int kx, int ky, int destWidth, int firstRow, int rowCount,
                 Pixel* out) {
     const auto sourceRow = [&](int y) {

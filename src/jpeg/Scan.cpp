@@ -1,6 +1,7 @@
 #include "jpeg/Scan.h"
 
 #include "jpeg/JpegTables.h"
+#include "jpeg/TargetClones.h"
 
 #include <bit>
 #include <cstring>
@@ -9,13 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-// The hot loops are compiled twice, for the baseline processor and for AVX2, and the better one is
-// picked when the program loads.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-#define BZE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BZE_VECTOR_CLONES
-#endif
 #define BZE_INLINE inline __attribute__((always_inline))
 
 namespace jpeg {
@@ -88,6 +82,8 @@ BZE_INLINE void DctQuantise(const std::int16_t* samples, std::ptrdiff_t stride, 
         S8 s;
         std::memcpy(&s, samples + i * stride, sizeof s);
         r[i] = __builtin_convertvector(s, F8);
+        // The blocks of the next units lie further along the same rows.
+        __builtin_prefetch(samples + i * stride + 64);
     }
     Transpose(r);
     Aan(r);
