@@ -67,11 +67,17 @@ QString CaptionOr(int index, const QString& builtIn) {
     return entry.trimmed().isEmpty() ? builtIn : entry;
 }
 
-QString Caption(int index) { return CaptionOr(index, BuiltInCaption(index)); }
+QString Caption(int index) {
+    return CaptionOr(index, BuiltInCaption(index));
+}
 
-QString CaptionsFilePath() { return DataPath + QStringLiteral("/captions.ini"); }
+QString CaptionsFilePath() {
+    return DataPath + QStringLiteral("/captions.ini");
+}
 
-QString ProductName() { return BuiltInCaption(35); }
+QString ProductName() {
+    return BuiltInCaption(35);
+}
 
 bool ApplyCaption(QObject* control, int index) {
     if (!control || index < 0 || index >= int(CaptionText.size()))

@@ -82,6 +82,10 @@ void run(CommonDlg& dlg, platform::FileDialogRequest::Mode mode) {
 
 } // namespace
 
-void CommonDlg::ShowOpen() { run(*this, platform::FileDialogRequest::Open); }
+void CommonDlg::ShowOpen() {
+    run(*this, platform::FileDialogRequest::Open);
+}
 
-void CommonDlg::ShowSave() { run(*this, platform::FileDialogRequest::Save); }
+void CommonDlg::ShowSave() {
+    run(*this, platform::FileDialogRequest::Save);
+}

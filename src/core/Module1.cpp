@@ -24,12 +24,16 @@
 
 namespace {
 
-const QString kAppDataValue =
-    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\AppData");
+const QString kAppDataValue = QStringLiteral(
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\AppData");
 const QString kFallbackFolderName = QStringLiteral("Brisken Zuzaror Ezezezeru");
 
-QString inData(const char* name) { return DataPath + QLatin1Char('/') + QLatin1String(name); }
-QString inInstall(const char* name) { return platform::InstallFolder() + QLatin1Char('/') + QLatin1String(name); }
+QString inData(const char* name) {
+    return DataPath + QLatin1Char('/') + QLatin1String(name);
+}
+QString inInstall(const char* name) {
+    return platform::InstallFolder() + QLatin1Char('/') + QLatin1String(name);
+}
 
 // Copies a pristine file into the data folder. The copy must be writable by its owner even when the
 // installed original is read-only.
@@ -160,15 +164,16 @@ void Main(const std::function<QWidget*()>& createMainWindow) {
     DataPath = DataFolder();
     if (!dataFolderUsable(DataPath)) {
         const QString shown = DataPath.isEmpty() ? platform::XdgDataHome() : DataPath;
-        platform::MsgBox(QStringLiteral("The data folder \"%1\" cannot be created or written to.\n\n"
-                                        "The program keeps its catalogue there and cannot run without it. "
-                                        "Check the folder's permissions and free space, then start the program "
-                                        "again.")
-                             .arg(QDir::toNativeSeparators(shown)),
-                         platform::vbCritical);
+        platform::MsgBox(
+            QStringLiteral("The data folder \"%1\" cannot be created or written to.\n\n"
+                           "The program keeps its catalogue there and cannot run without it. "
+                           "Check the folder's permissions and free space, then start the program "
+                           "again.")
+                .arg(QDir::toNativeSeparators(shown)),
+            platform::vbCritical);
         // Main returns before the event loop starts; end it as soon as it does.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         return;
     }
     // The help pages beside the program answer F1 and the Help buttons.
@@ -185,6 +190,7 @@ void Main(const std::function<QWidget*()>& createMainWindow) {
     QWidget* mainWindow = createMainWindow ? createMainWindow() : plainMainWindow();
     mainWindow->show();
     // The splash stays in front of the main window until it closes, even where no window manager
-    // keeps topmost windows on top.
+    // keeps topmost windows on top, and takes the key that closes it.
     splash->raise();
+    splash->activateWindow();
 }

@@ -24,22 +24,31 @@ SettingKey ClothGridCol(int col) {
 }
 } // namespace keys
 
-QString EditorSection(const QString& table) { return table + QStringLiteral("Edit"); }
+QString EditorSection(const QString& table) {
+    return table + QStringLiteral("Edit");
+}
 
-QString SettingsFilePath() { return DataPath + QStringLiteral("/closetry.ini"); }
+QString SettingsFilePath() {
+    return DataPath + QStringLiteral("/closetry.ini");
+}
 
 QString ReadSetting(const SettingKey& key) {
     return ReadIni(SettingsFilePath(), QString::fromLatin1(key.section), QString::fromLatin1(key.key),
                    QString::fromLatin1(key.defaultValue));
 }
 
-int ReadSettingLong(const SettingKey& key) { return ToLong(ReadSetting(key)); }
-
-bool WriteSetting(const SettingKey& key, const QString& value) {
-    return WriteIni(SettingsFilePath(), QString::fromLatin1(key.section), QString::fromLatin1(key.key), value);
+int ReadSettingLong(const SettingKey& key) {
+    return ToLong(ReadSetting(key));
 }
 
-bool WriteSetting(const SettingKey& key, int value) { return WriteSetting(key, QString::number(value)); }
+bool WriteSetting(const SettingKey& key, const QString& value) {
+    return WriteIni(SettingsFilePath(), QString::fromLatin1(key.section), QString::fromLatin1(key.key),
+                    value);
+}
+
+bool WriteSetting(const SettingKey& key, int value) {
+    return WriteSetting(key, QString::number(value));
+}
 
 int ReadEditorPosition(const QString& table, const char* key) {
     return ToLong(ReadIni(SettingsFilePath(), EditorSection(table), QString::fromLatin1(key),
@@ -47,5 +56,6 @@ int ReadEditorPosition(const QString& table, const char* key) {
 }
 
 bool WriteEditorPosition(const QString& table, const char* key, int value) {
-    return WriteIni(SettingsFilePath(), EditorSection(table), QString::fromLatin1(key), QString::number(value));
+    return WriteIni(SettingsFilePath(), EditorSection(table), QString::fromLatin1(key),
+                    QString::number(value));
 }

@@ -92,7 +92,9 @@ QString frmAbout::BuiltInDescription() {
     return QStringLiteral("A personal catalogue of garments and the clothing sets made from them.");
 }
 
-QString frmAbout::WebAddress() { return QStringLiteral("https://brisken-zuzaror-ezezezeru.example.org/"); }
+QString frmAbout::WebAddress() {
+    return QStringLiteral("https://brisken-zuzaror-ezezezeru.example.org/");
+}
 
 void frmAbout::Form_Load() {
     setWindowTitle(QStringLiteral("About ") + platform::AppTitle());
@@ -128,4 +130,6 @@ void frmAbout::Label1_Click() {
     platform::OpenDocument(Label1->text());
 }
 
-void frmAbout::cmdOK_Click() { accept(); }
+void frmAbout::cmdOK_Click() {
+    accept();
+}

@@ -24,7 +24,9 @@ constexpr int kIntroduction = 36;
 constexpr int kMaxValue = 199;
 constexpr int kLabelWidth = 230; // pixels, the built-in texts' column
 
-QString captionKey(int index) { return QStringLiteral("Name") + QString::number(index); }
+QString captionKey(int index) {
+    return QStringLiteral("Name") + QString::number(index);
+}
 
 QLabel* heading(const QString& text, QWidget* parent, const char* name) {
     auto* label = new QLabel(text, parent);
@@ -167,7 +169,8 @@ void frmSettings::SetBoxText(int index, const QString& text) {
 
 void frmSettings::Form_Load() {
     for (int i = 0; i < kCount; ++i)
-        SetBoxText(i, ReadIni(CaptionsFilePath(), QStringLiteral("Captions"), captionKey(i), BuiltInCaption(i)));
+        SetBoxText(i,
+                   ReadIni(CaptionsFilePath(), QStringLiteral("Captions"), captionKey(i), BuiltInCaption(i)));
 }
 
 void frmSettings::OKbutton_Click() {
@@ -187,4 +190,6 @@ void frmSettings::OKbutton_Click() {
     accept();
 }
 
-void frmSettings::CancelButton_Click() { reject(); }
+void frmSettings::CancelButton_Click() {
+    reject();
+}

@@ -42,7 +42,8 @@ frmSplash::frmSplash(QWidget* parent)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setStyleSheet(QStringLiteral("#Frame1 { background: palette(base); border: 1px solid palette(mid); }"));
+    Frame1->setStyleSheet(
+        QStringLiteral("#Frame1 { background: palette(base); border: 1px solid palette(mid); }"));
 
     imgLogo = makeLabel(Frame1, "imgLogo");
     imgLogo->setPixmap(AppIconPixmap(96));
@@ -105,8 +106,8 @@ void frmSplash::Form_Load() {
     lblTransName->setVisible(!lblTransName->text().isEmpty());
 
     const QString intro = CaptionText[36].trimmed();
-    lblCompanyProduct->setText(!intro.isEmpty() && intro != QLatin1String("Introduction") ? intro
-                                                                                           : BuiltInIntroduction());
+    lblCompanyProduct->setText(
+        !intro.isEmpty() && intro != QLatin1String("Introduction") ? intro : BuiltInIntroduction());
     lblWarning->setText(QStringLiteral("Loading...."));
 
     resize(560, 260);
@@ -118,7 +119,9 @@ void frmSplash::Form_Load() {
     Timer1->start();
 }
 
-void frmSplash::Timer1_Timer() { close(); }
+void frmSplash::Timer1_Timer() {
+    close();
+}
 
 void frmSplash::keyPressEvent(QKeyEvent* event) {
     event->accept();

@@ -19,7 +19,8 @@ QByteArray readFile(const QString& path) {
 
 void writeCaptions(const QString& path, const QMap<int, QString>& entries) {
     for (auto it = entries.begin(); it != entries.end(); ++it)
-        WriteIni(path, QStringLiteral("Captions"), QStringLiteral("Name") + QString::number(it.key()), it.value());
+        WriteIni(path, QStringLiteral("Captions"), QStringLiteral("Name") + QString::number(it.key()),
+                 it.value());
 }
 
 QWidget* topLevel(const QString& objectName) {

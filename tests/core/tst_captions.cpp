@@ -69,12 +69,13 @@ private slots:
 
     // Every key of the pristine settings file is one the program knows, with the same default.
     void pristineSettingsMatchTheKeys() {
-        QList<SettingKey> known{keys::MainTop,        keys::MainLeft,        keys::MainHeight,    keys::MainWidth,
-                                keys::MainState,      keys::Grid1Width,      keys::Grid2Width,    keys::Picture1Height,
-                                keys::MainDestination, keys::MainWeather,    keys::MainTemperature, keys::Backup,
-                                keys::PreviewTop,     keys::PreviewLeft,     keys::PreviewHeight, keys::PreviewWidth,
-                                keys::ClothTop,       keys::ClothLeft,       keys::ClothHeight,   keys::ClothWidth,
-                                keys::ClothCategory,  keys::ClothLocation};
+        QList<SettingKey> known{
+            keys::MainTop,         keys::MainLeft,     keys::MainHeight,      keys::MainWidth,
+            keys::MainState,       keys::Grid1Width,   keys::Grid2Width,      keys::Picture1Height,
+            keys::MainDestination, keys::MainWeather,  keys::MainTemperature, keys::Backup,
+            keys::PreviewTop,      keys::PreviewLeft,  keys::PreviewHeight,   keys::PreviewWidth,
+            keys::ClothTop,        keys::ClothLeft,    keys::ClothHeight,     keys::ClothWidth,
+            keys::ClothCategory,   keys::ClothLocation};
         for (int c = 0; c < 5; ++c)
             known.append(keys::MainGridCol(c));
         for (int c = 0; c < 6; ++c)

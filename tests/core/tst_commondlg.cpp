@@ -20,7 +20,8 @@ namespace {
 // Runs `drive` on the real file dialog once it is up and lists `expected` (or after a generous
 // wait on a busy machine, so a fault fails the test instead of hanging it); the names it lists
 // are passed along.
-void whenFileDialogLists(const QString& expected, std::function<void(QFileDialog*, const QStringList&)> drive) {
+void whenFileDialogLists(const QString& expected,
+                         std::function<void(QFileDialog*, const QStringList&)> drive) {
     auto* timer = new QTimer;
     timer->setInterval(20);
     auto elapsed = std::make_shared<QElapsedTimer>();
@@ -64,8 +65,8 @@ private slots:
                                             << QStringList{u"Zuzaror Ezezezeru backup files (*.bkp)"_s};
         QTest::newRow("two pairs, blanks") << u"Pictures|*.jpg; *.png|All files|*.*"_s
                                            << QStringList{u"Pictures (*.jpg *.png)"_s, u"All files (*.*)"_s};
-        QTest::newRow("description names its patterns") << u"Backups (*.bkp)|*.bkp"_s
-                                                        << QStringList{u"Backups (*.bkp)"_s};
+        QTest::newRow("description names its patterns")
+            << u"Backups (*.bkp)|*.bkp"_s << QStringList{u"Backups (*.bkp)"_s};
         QTest::newRow("no patterns") << u"Everything"_s << QStringList{u"Everything (*)"_s};
         QTest::newRow("trailing bar") << u"Text|*.txt|"_s << QStringList{u"Text (*.txt)"_s};
         QTest::newRow("empty") << u""_s << QStringList{};
@@ -172,16 +173,17 @@ private slots:
         dlg.InitialDir = folder.path();
         QStringList listed;
         QString title;
-        whenFileDialogLists(QStringLiteral("holiday.jpg"), [&](QFileDialog* dialog, const QStringList& names) {
-            listed = names;
-            title = dialog->windowTitle();
-            if (!names.contains(QStringLiteral("IMG_0001.JPG"))) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(QStringLiteral("IMG_0001.JPG"));
-            static_cast<QDialog*>(dialog)->accept(); // runs the file dialog's own accept
-        });
+        whenFileDialogLists(QStringLiteral("holiday.jpg"),
+                            [&](QFileDialog* dialog, const QStringList& names) {
+                                listed = names;
+                                title = dialog->windowTitle();
+                                if (!names.contains(QStringLiteral("IMG_0001.JPG"))) {
+                                    dialog->reject();
+                                    return;
+                                }
+                                dialog->selectFile(QStringLiteral("IMG_0001.JPG"));
+                                static_cast<QDialog*>(dialog)->accept(); // runs the file dialog's own accept
+                            });
         dlg.ShowOpen();
         listed.sort(Qt::CaseInsensitive);
         QCOMPARE(listed, (QStringList{u"holiday.jpg"_s, u"IMG_0001.JPG"_s, u"Scan.Bmp"_s}));

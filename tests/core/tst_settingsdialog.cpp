@@ -20,7 +20,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString nameKey(int i) { return QStringLiteral("Name") + QString::number(i); }
+QString nameKey(int i) {
+    return QStringLiteral("Name") + QString::number(i);
+}
 
 QString stored(const QString& file, int i) {
     return ReadIni(file, QStringLiteral("Captions"), nameKey(i), QStringLiteral("<missing>"));
@@ -76,7 +78,8 @@ private slots:
 
     void loadsTheFileWithBuiltInDefaults() {
         TestFolders folders(false);
-        writeCaptions(folders.captionsPath(), {{0, QStringLiteral("Neues Set")}, {38, QStringLiteral("Sicher?")}});
+        writeCaptions(folders.captionsPath(),
+                      {{0, QStringLiteral("Neues Set")}, {38, QStringLiteral("Sicher?")}});
         frmSettings dlg;
         QCOMPARE(dlg.BoxText(0), QStringLiteral("Neues Set"));
         QCOMPARE(dlg.BoxText(38), QStringLiteral("Sicher?"));
@@ -92,7 +95,8 @@ private slots:
         QTest::newRow("blank box gets its built-in text") << 13 << u"   "_s << u"New"_s;
         QTest::newRow("translation") << 13 << u"Neu"_s << u"Neu"_s;
         QTest::newRow("unused number stays empty") << 32 << u""_s << u""_s;
-        QTest::newRow("multi-line introduction") << 36 << u"Line one\nLine two\n\nend"_s << u"Line one Line two  end"_s;
+        QTest::newRow("multi-line introduction")
+            << 36 << u"Line one\nLine two\n\nend"_s << u"Line one Line two  end"_s;
         QTest::newRow("cleared introduction") << 36 << u""_s << u"Introduction"_s;
     }
     void okStoresEachBox() {
@@ -209,7 +213,8 @@ private slots:
         LoadCaptions(); // the next start
         frmSplash splash;
         QCOMPARE(splash.lblTransName->text(), QStringLiteral("Garderobe für Anlässe"));
-        QCOMPARE(splash.lblCompanyProduct->text(), QStringLiteral("Kleidung katalogisieren, Sets zusammenstellen."));
+        QCOMPARE(splash.lblCompanyProduct->text(),
+                 QStringLiteral("Kleidung katalogisieren, Sets zusammenstellen."));
         frmAbout about;
         QCOMPARE(about.lblDescription->text(), QStringLiteral("Garderobe für Anlässe"));
         QCOMPARE(Caption(0), QStringLiteral("New set"));

@@ -26,12 +26,15 @@ private slots:
         QTest::addColumn<QString>("transName");
         QTest::addColumn<QString>("introduction"); // "" : the built-in one
         QTest::newRow("no captions") << u""_s << u""_s << u""_s << u""_s;
-        QTest::newRow("pristine captions") << u"Brisken's Zuzaror Ezezezeru"_s << u"Introduction"_s << u""_s << u""_s;
+        QTest::newRow("pristine captions")
+            << u"Brisken's Zuzaror Ezezezeru"_s << u"Introduction"_s << u""_s << u""_s;
         QTest::newRow("blank entries") << u"   "_s << u"  "_s << u""_s << u""_s;
-        QTest::newRow("translation") << u"Garderobe für Anlässe"_s << u"Kleidung katalogisieren und kombinieren."_s
-                                     << u"Garderobe für Anlässe"_s << u"Kleidung katalogisieren und kombinieren."_s;
-        QTest::newRow("product name with blanks") << u"  Brisken's Zuzaror Ezezezeru "_s << u"Introduction"_s << u""_s
-                                                  << u""_s;
+        QTest::newRow("translation") << u"Garderobe für Anlässe"_s
+                                     << u"Kleidung katalogisieren und kombinieren."_s
+                                     << u"Garderobe für Anlässe"_s
+                                     << u"Kleidung katalogisieren und kombinieren."_s;
+        QTest::newRow("product name with blanks")
+            << u"  Brisken's Zuzaror Ezezezeru "_s << u"Introduction"_s << u""_s << u""_s;
     }
     void splashTexts() {
         QFETCH(QString, name35);
@@ -40,9 +43,9 @@ private slots:
         QFETCH(QString, introduction);
         TestFolders folders(false);
         if (!name35.isEmpty())
-            writeFile(folders.captionsPath(), QStringLiteral("[Captions]\nName35=\"%1\"\nName36=\"%2\"\n")
-                                                  .arg(name35, name36)
-                                                  .toUtf8());
+            writeFile(
+                folders.captionsPath(),
+                QStringLiteral("[Captions]\nName35=\"%1\"\nName36=\"%2\"\n").arg(name35, name36).toUtf8());
         LoadCaptions();
         frmSplash splash;
         QCOMPARE(splash.lblProductName->text(), QStringLiteral("Brisken's Zuzaror Ezezezeru"));
@@ -57,7 +60,8 @@ private slots:
 
         // The About box follows the same translated product name.
         frmAbout about;
-        QCOMPARE(about.lblDescription->text(), transName.isEmpty() ? frmAbout::BuiltInDescription() : transName);
+        QCOMPARE(about.lblDescription->text(),
+                 transName.isEmpty() ? frmAbout::BuiltInDescription() : transName);
     }
 
     void splashCloses_data() {

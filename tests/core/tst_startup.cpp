@@ -71,11 +71,12 @@ private slots:
         QTest::addColumn<QList<int>>("waits");
         const QStringList all{u"closetry.mdb"_s, u"closetry.ddb"_s, u"closetry.ini"_s, u"captions.ini"_s};
         QTest::newRow("first run") << all << QStringList() << u"closetry.mdb"_s << QList<int>{1, 1};
-        QTest::newRow("only the .ddb") << QStringList{u"closetry.ddb"_s} << QStringList() << u"closetry.ddb"_s
-                                       << QList<int>{1};
+        QTest::newRow("only the .ddb")
+            << QStringList{u"closetry.ddb"_s} << QStringList() << u"closetry.ddb"_s << QList<int>{1};
         QTest::newRow("nothing installed") << QStringList() << QStringList() << u""_s << QList<int>{};
         QTest::newRow("everything present")
-            << all << QStringList{u"closetry.mdb"_s, u"closetry.ini"_s, u"captions.ini"_s} << u""_s << QList<int>{};
+            << all << QStringList{u"closetry.mdb"_s, u"closetry.ini"_s, u"captions.ini"_s} << u""_s
+            << QList<int>{};
         QTest::newRow("database present") << all << QStringList{u"closetry.mdb"_s} << u""_s << QList<int>{1};
     }
     void firstRunCopiesNeverOverwrite() {
@@ -89,7 +90,8 @@ private slots:
             const QString path = folders.installFolder() + QLatin1Char('/') + name;
             writeFile(path, "pristine " + name.toUtf8());
             // An installed original is read-only; the user's copy must still be writable.
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         }
         for (const QString& name : present)
             writeFile(folders.dataPath() + QLatin1Char('/') + name, "users " + name.toUtf8());
@@ -183,10 +185,13 @@ private slots:
         QVERIFY(splash && splash->isVisible());
         QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!SplashClosed);
-        QCOMPARE(splash->findChild<QLabel*>(QStringLiteral("lblTransName"))->text(), QStringLiteral("Kleiderschrank"));
+        QCOMPARE(splash->findChild<QLabel*>(QStringLiteral("lblTransName"))->text(),
+                 QStringLiteral("Kleiderschrank"));
         QVERIFY(dialogs.messages.isEmpty());
 
-        QTest::mouseClick(splash, Qt::LeftButton);
+        // The splash has the keyboard: any key closes it.
+        QTRY_COMPARE(QApplication::activeWindow(), splash.data());
+        QTest::keyClick(QApplication::activeWindow(), Qt::Key_A);
         QVERIFY(SplashClosed);
         QTRY_VERIFY(!splash);
         mainWindow->close();
@@ -213,7 +218,8 @@ private slots:
         ScriptedDialogs dialogs;
         QTemporaryDir home;
         // A file stands where the data folder belongs.
-        writeFile(home.path() + QLatin1Char('/') + QFileInfo(folders.installFolder()).fileName(), "not a folder");
+        writeFile(home.path() + QLatin1Char('/') + QFileInfo(folders.installFolder()).fileName(),
+                  "not a folder");
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
         bool created = false;
         Main([&] {
