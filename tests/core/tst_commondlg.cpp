@@ -31,8 +31,13 @@ void whenFileDialogLists(const QString& expected,
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             if (late) {
+                // Whatever modal window stands in the way (a stray box) is closed, so the test
+                // fails instead of hanging.
+                timer->stop();
                 timer->deleteLater();
                 qWarning("no file dialog came up");
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
             }
             return;
         }
