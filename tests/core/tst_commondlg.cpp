@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
@@ -36,8 +37,9 @@ void whenFileDialogLists(const QString& expected,
                 timer->stop();
                 timer->deleteLater();
                 qWarning("no file dialog came up");
-                if (QWidget* modal = QApplication::activeModalWidget())
-                    modal->close();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                        d->reject();
             }
             return;
         }
