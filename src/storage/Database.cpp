@@ -38,11 +38,8 @@ int compareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 
 // A value after "Key=": up to the next ";" that begins another "Name=" segment, so that a path
 // with a semicolon survives; surrounding blanks and apostrophes are dropped.
-QString segmentValue(const QString& text, const QString& key) {
+QString segmentValue(const QString& text, const QRegularExpression& keyPattern) {
     static const QRegularExpression nextKey(QStringLiteral(R"(;\s*[A-Za-z][A-Za-z0-9 :']*=)"));
-    const QRegularExpression keyPattern(QStringLiteral(R"((?:^|;)\s*)") + QRegularExpression::escape(key) +
-                                            QStringLiteral(R"(\s*=)"),
-                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = keyPattern.match(text);
     if (!m.hasMatch())
         return QString();
@@ -78,17 +75,33 @@ QString describe(int code, const QString& message, const QString& path) {
 } // namespace
 
 ConnectionSettings ParseConnectionString(const QString& connectionString) {
+    // Every routine builds the same string: remember the last one read.
+    static QString lastText;
+    static ConnectionSettings last;
+    if (connectionString == lastText && !lastText.isEmpty())
+        return last;
     ConnectionSettings s;
-    s.dataSource = segmentValue(connectionString, QStringLiteral("Data Source"));
-    s.password = segmentValue(connectionString, QStringLiteral("Jet OLEDB:Database Password"));
+    static const QRegularExpression dataSource(QStringLiteral(R"((?:^|;)\s*Data Source\s*=)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression password(QStringLiteral(R"((?:^|;)\s*Jet OLEDB:Database Password\s*=)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    s.dataSource = segmentValue(connectionString, dataSource);
+    s.password = segmentValue(connectionString, password);
     if (s.password == QStringLiteral("''"))
         s.password.clear();
+    lastText = connectionString;
+    last = s;
     return s;
 }
 
 QString PasswordDigest(const QString& password) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+    static QString lastPassword, lastDigest;
+    if (lastDigest.isEmpty() || password != lastPassword) {
+        lastDigest = QString::fromLatin1(
+            QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+        lastPassword = password;
+    }
+    return lastDigest;
 }
 
 QString QuoteIdentifier(const QString& name) {
@@ -108,7 +121,9 @@ Connection::Connection(const QString& connectionString) {
     if (info.size() == 0)
         throw AppError(errNotOurDatabase, QStringLiteral("The database file is empty: %1").arg(path_));
     // Read-write without create: a missing file must never become an empty database.
-    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread per connection: no mutex needed around each call.
+    const int rc =
+        sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db_);

@@ -6,9 +6,11 @@
 #include "storage/SqlTranslator.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -214,6 +216,50 @@ QString withHiddenKeys(const QString& sql, const QStringList& tables) {
     return sql.left(m.capturedEnd(0)) + columns + sql.mid(m.capturedEnd(0));
 }
 
+// The text with its numbers blanked: queries that differ only in keys share a shape.
+QString shapeOf(const QString& sql) {
+    QString shape;
+    shape.reserve(sql.size());
+    for (const QChar ch : sql)
+        if (!ch.isDigit() || shape.isEmpty() || !shape.endsWith(u'#'))
+            shape += ch.isDigit() ? QChar(u'#') : ch;
+    return shape;
+}
+
+// The tables whose keys a query of this shape needed last time.
+QStringList& keyHint(const QString& sql) {
+    static QHash<QString, QStringList> hints;
+    if (hints.size() > 256)
+        hints.clear();
+    return hints[shapeOf(sql)];
+}
+
+std::unique_ptr<Statement> tryPrepare(Connection& connection, const QString& sql) {
+    if (sql.isEmpty())
+        return nullptr;
+    try {
+        return std::make_unique<Statement>(connection, sql);
+    } catch (const AppError&) {
+        return nullptr;
+    }
+}
+
+QList<FieldInfo> describeFields(sqlite3_stmt* h, int first, int count) {
+    QList<FieldInfo> info(count);
+    for (int i = 0; i < count; ++i) {
+        FieldInfo& f = info[i];
+        const int c = first + i;
+        f.name = QString::fromUtf8(sqlite3_column_name(h, c));
+        f.type = typeFromDeclaration(sqlite3_column_decltype(h, c));
+        if (const char* t = sqlite3_column_table_name(h, c))
+            f.table = QString::fromUtf8(t);
+        if (const char* o = sqlite3_column_origin_name(h, c))
+            f.column = QString::fromUtf8(o);
+        f.isKey = !f.table.isEmpty() && f.column.compare(QLatin1String("PKey"), Qt::CaseInsensitive) == 0;
+    }
+    return info;
+}
+
 QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f) {
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_INTEGER:
@@ -250,6 +296,8 @@ void Recordset::Impl::clear() {
     fields.clear();
     hiddenTables.clear();
     rows.clear();
+    cells.clear();
+    hiddenKeys.clear();
     order.clear();
     pos = -1;
     deleted = 0;
@@ -266,25 +314,24 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
         connection.execute(sql); // a data-definition text: run it, no rows
         return;
     }
-    auto st = std::make_unique<Statement>(connection, statements.first());
-    const int count = st->columnCount();
-    if (count == 0) {
+    const QString& text = statements.first();
+    // A query of a shape seen before is prepared once, with the hidden keys it needed then.
+    QStringList& hint = keyHint(text);
+    std::unique_ptr<Statement> st;
+    if (!hint.isEmpty())
+        st = tryPrepare(connection, withHiddenKeys(text, hint));
+    if (st)
+        hiddenTables = hint;
+    else
+        st = std::make_unique<Statement>(connection, text);
+    int hidden = int(hiddenTables.size());
+    const int count = st->columnCount() - hidden;
+    if (count <= 0) {
         while (st->step()) {
         }
         return;
     }
-    QList<FieldInfo> info(count);
-    for (int i = 0; i < count; ++i) {
-        sqlite3_stmt* h = st->handle();
-        FieldInfo& f = info[i];
-        f.name = QString::fromUtf8(sqlite3_column_name(h, i));
-        f.type = typeFromDeclaration(sqlite3_column_decltype(h, i));
-        if (const char* t = sqlite3_column_table_name(h, i))
-            f.table = QString::fromUtf8(t);
-        if (const char* c = sqlite3_column_origin_name(h, i))
-            f.column = QString::fromUtf8(c);
-        f.isKey = !f.table.isEmpty() && f.column.compare(QLatin1String("PKey"), Qt::CaseInsensitive) == 0;
-    }
+    QList<FieldInfo> info = describeFields(st->handle(), hidden, count);
     // Long binary fields are read when asked for, by the key of their row in the base table.
     QStringList needKeys;
     for (FieldInfo& f : info) {
@@ -298,36 +345,32 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
         if (f.keyField < 0 && !needKeys.contains(f.table, Qt::CaseInsensitive))
             needKeys << f.table;
     }
-    if (!needKeys.isEmpty()) {
-        const QString rewritten = withHiddenKeys(statements.first(), needKeys);
-        std::unique_ptr<Statement> keyed;
-        if (!rewritten.isEmpty()) {
-            try {
-                keyed = std::make_unique<Statement>(connection, rewritten);
-            } catch (const AppError&) {
-                keyed.reset(); // aliased or repeated tables: keep these values in memory
-            }
-        }
-        if (keyed && keyed->columnCount() == count + needKeys.size()) {
+    const bool covered = std::all_of(needKeys.begin(), needKeys.end(),
+                                     [this](const QString& t) { return indexOfTable(hiddenTables, t) >= 0; });
+    if (!covered) {
+        // Read the keys in hidden columns; aliased or repeated tables keep their values in memory.
+        std::unique_ptr<Statement> keyed = tryPrepare(connection, withHiddenKeys(text, needKeys));
+        hint = keyed ? needKeys : QStringList();
+        if (keyed) {
             st = std::move(keyed);
             hiddenTables = needKeys;
-            for (FieldInfo& f : info)
-                if (f.type == adLongVarBinary && f.keyField < 0 && !f.table.isEmpty())
-                    f.hiddenKey = indexOfTable(hiddenTables, f.table);
+        } else if (hidden > 0) {
+            st = std::make_unique<Statement>(connection, text);
+            hiddenTables.clear();
         }
+        hidden = int(hiddenTables.size());
     }
+    for (FieldInfo& f : info)
+        if (f.type == adLongVarBinary && f.keyField < 0 && !f.table.isEmpty())
+            f.hiddenKey = indexOfTable(hiddenTables, f.table);
     fields = info;
-    const int hidden = int(hiddenTables.size());
     sqlite3_stmt* h = st->handle();
     while (st->step()) {
-        RecordRow row;
-        row.values.resize(count);
         for (int i = 0; i < hidden; ++i)
-            row.hidden << sqlite3_column_int64(h, i);
+            hiddenKeys.push_back(sqlite3_column_int64(h, i));
         for (int i = 0; i < count; ++i)
-            row.values[i] = readColumn(h, hidden + i, fields[i]);
-        row.changed.resize(count);
-        rows.push_back(std::move(row));
+            cells.push_back(readColumn(h, hidden + i, fields[i]));
+        rows.emplace_back();
     }
     // Computed fields take the kind of their first value; counts and sums with no value at all
     // are numbers.
@@ -335,9 +378,9 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
         if (fields[i].type >= 0)
             continue;
         fields[i].type = adInteger;
-        for (const RecordRow& r : rows)
-            if (r.values[i].isValid()) {
-                fields[i].type = typeFromValue(r.values[i]);
+        for (int r = 0; r < int(rows.size()); ++r)
+            if (value(r, i).isValid()) {
+                fields[i].type = typeFromValue(value(r, i));
                 break;
             }
     }
@@ -349,13 +392,13 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
     pos = 0;
 }
 
-qint64 Recordset::Impl::keyOf(const RecordRow& row, const QString& table) const {
+qint64 Recordset::Impl::keyOf(int row, const QString& table) const {
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].isKey && fields[i].table.compare(table, Qt::CaseInsensitive) == 0 && row.values[i].isValid())
-            return row.values[i].toLongLong();
+        if (fields[i].isKey && fields[i].table.compare(table, Qt::CaseInsensitive) == 0 && value(row, i).isValid())
+            return value(row, i).toLongLong();
     const int h = indexOfTable(hiddenTables, table);
     if (h >= 0)
-        return row.hidden[h];
+        return hiddenKey(row, h);
     raise(storage::errNotUpdatable,
           QStringLiteral("The row cannot be written: the query does not read the key of table %1.").arg(table));
 }
@@ -383,7 +426,7 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
     auto changedByTable = [this](const RecordRow& row) {
         std::vector<std::pair<QString, std::vector<int>>> groups;
         for (int i = 0; i < fields.size(); ++i) {
-            if (!row.changed.testBit(i))
+            if (i >= row.changed.size() || !row.changed.testBit(i))
                 continue;
             if (fields[i].table.isEmpty())
                 raise(storage::errNotUpdatable,
@@ -426,7 +469,7 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
                 continue;
             const QString table = deleteTable();
             Statement& st = statement(QStringLiteral("DELETE FROM %1 WHERE PKey=?").arg(storage::QuoteIdentifier(table)));
-            st.bind(1, keyOf(row, table));
+            st.bind(1, keyOf(r, table));
             st.step();
             requireOneRow(table);
             continue;
@@ -441,7 +484,7 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
                                              QStringList(names.size(), QStringLiteral("?")).join(u','));
                 Statement& st = statement(sql);
                 for (int k = 0; k < int(columns.size()); ++k)
-                    st.bind(k + 1, row.values[columns[k]]);
+                    st.bind(k + 1, value(r, columns[k]));
                 st.step();
                 newKeys.push_back({r, table, connection.lastInsertRowid()});
             } else {
@@ -449,8 +492,8 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
                                         .arg(storage::QuoteIdentifier(table), names.join(QStringLiteral("=?,")));
                 Statement& st = statement(sql);
                 for (int k = 0; k < int(columns.size()); ++k)
-                    st.bind(k + 1, row.values[columns[k]]);
-                st.bind(int(columns.size()) + 1, keyOf(row, table));
+                    st.bind(k + 1, value(r, columns[k]));
+                st.bind(int(columns.size()) + 1, keyOf(r, table));
                 st.step();
                 requireOneRow(table);
             }
@@ -463,13 +506,16 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
     for (const NewKey& k : newKeys) {
         for (int i = 0; i < fields.size(); ++i)
             if (fields[i].isKey && fields[i].table.compare(k.table, Qt::CaseInsensitive) == 0)
-                rows[k.row].values[i] = integerVariant(k.key);
+                value(k.row, i) = integerVariant(k.key);
         const int h = indexOfTable(hiddenTables, k.table);
         if (h >= 0)
-            rows[k.row].hidden[h] = k.key;
+            hiddenKey(k.row, h) = k.key;
     }
     std::vector<int> newIndex(rows.size(), -1);
     std::vector<RecordRow> kept;
+    std::vector<QVariant> keptCells;
+    std::vector<qint64> keptKeys;
+    const size_t width = size_t(fields.size()), keys = size_t(hiddenTables.size());
     const bool wroteAll = !currentOnly;
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool written = wroteAll || int(i) == which.front();
@@ -477,11 +523,15 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
             continue;
         if (written) {
             rows[i].added = false;
-            rows[i].changed.fill(false);
+            rows[i].changed.clear();
         }
         newIndex[i] = int(kept.size());
         kept.push_back(std::move(rows[i]));
+        std::move(cells.begin() + i * width, cells.begin() + (i + 1) * width, std::back_inserter(keptCells));
+        keptKeys.insert(keptKeys.end(), hiddenKeys.begin() + i * keys, hiddenKeys.begin() + (i + 1) * keys);
     }
+    cells = std::move(keptCells);
+    hiddenKeys = std::move(keptKeys);
     if (kept.size() != rows.size()) {
         std::vector<int> newOrder;
         int newPos = 0;
@@ -531,13 +581,14 @@ void Recordset::Impl::moveTo(int position) {
 }
 
 QVariant Recordset::Impl::read(int row, int f) const {
-    const QVariant& v = rows[row].values[f];
+    const QVariant& v = value(row, f);
     if (v.metaType().id() != qMetaTypeId<BlobRef>())
         return v;
     if (auto c = blobCache.find(f); c != blobCache.end())
         return c->second;
     const FieldInfo& info = fields[f];
-    const qint64 key = info.keyField >= 0 ? rows[row].values[info.keyField].toLongLong() : rows[row].hidden[info.hiddenKey];
+    const qint64 key =
+        info.keyField >= 0 ? value(row, info.keyField).toLongLong() : hiddenKey(row, info.hiddenKey);
     Connection connection(connectionString);
     Statement st(connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
                                  .arg(storage::QuoteIdentifier(info.column), storage::QuoteIdentifier(info.table)));
@@ -548,6 +599,13 @@ QVariant Recordset::Impl::read(int row, int f) const {
     if (row == currentRowIndex())
         blobCache[f] = bytes;
     return bytes;
+}
+
+// The change marks are made on the first change of a row.
+static void markChanged(RecordRow& row, int field, int fields) {
+    if (row.changed.size() != fields)
+        row.changed.resize(fields);
+    row.changed.setBit(field);
 }
 
 // ---- Recordset -----------------------------------------------------------------------------
@@ -673,8 +731,8 @@ void Recordset::SetValue(int field, const QVariant& value) {
     RecordRow& row = d->current();
     if (row.deleted)
         raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
-    row.values[field] = convertForField(d->fields[field], value);
-    row.changed.setBit(field);
+    d->value(d->currentRowIndex(), field) = convertForField(d->fields[field], value);
+    markChanged(row, field, int(d->fields.size()));
     d->blobCache.erase(field);
 }
 void Recordset::SetValue(const QString& field, const QVariant& value) {
@@ -685,7 +743,7 @@ void Recordset::SetValue(const QString& field, const QVariant& value) {
 qsizetype Recordset::ActualSize(const QString& field) const {
     requireOpen(*d);
     const int f = d->field(field);
-    const QVariant& v = d->current().values[f];
+    const QVariant& v = d->value(d->currentRowIndex(), f);
     if (v.metaType().id() == qMetaTypeId<BlobRef>())
         return v.value<BlobRef>().size;
     if (v.metaType().id() == QMetaType::QByteArray)
@@ -711,13 +769,14 @@ void Recordset::AppendChunk(const QString& field, const QByteArray& bytes) {
     if (row.deleted)
         raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
     const bool first = std::find(d->appended.begin(), d->appended.end(), f) == d->appended.end();
-    QByteArray value = first ? QByteArray() : row.values[f].toByteArray();
+    QVariant& cell = d->value(d->currentRowIndex(), f);
+    QByteArray value = first ? QByteArray() : cell.toByteArray();
     value += bytes;
     if (d->fields[f].type == adLongVarBinary)
-        row.values[f] = value;
+        cell = value;
     else
-        row.values[f] = QString::fromUtf8(value);
-    row.changed.setBit(f);
+        cell = QString::fromUtf8(value);
+    markChanged(row, f, int(d->fields.size()));
     d->blobCache.erase(f);
     if (first)
         d->appended.push_back(f);
@@ -726,11 +785,10 @@ void Recordset::AppendChunk(const QString& field, const QByteArray& bytes) {
 void Recordset::AddNew() {
     requireOpen(*d);
     RecordRow row;
-    row.values.resize(d->fields.size());
-    row.hidden.resize(d->hiddenTables.size());
-    row.changed.resize(d->fields.size());
     row.added = true;
     d->rows.push_back(std::move(row));
+    d->cells.resize(d->cells.size() + size_t(d->fields.size()));
+    d->hiddenKeys.resize(d->hiddenKeys.size() + size_t(d->hiddenTables.size()));
     d->order.push_back(int(d->rows.size()) - 1);
     d->moveTo(int(d->order.size()) - 1);
 }
@@ -764,7 +822,7 @@ void Recordset::SetSort(const QString& sort) {
     if (!keys.empty()) {
         std::stable_sort(order.begin(), order.end(), [this, &keys](int a, int b) {
             for (const auto& [f, descending] : keys) {
-                const int c = compareValues(d->rows[a].values[f], d->rows[b].values[f]);
+                const int c = compareValues(d->value(a, f), d->value(b, f));
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
             }

@@ -30,10 +30,9 @@ struct FieldInfo {
     int hiddenKey = -1;
 };
 
+// A row's values live in Recordset::Impl::cells (one block of fields per row, in row order).
 struct RecordRow {
-    QList<QVariant> values;
-    QList<qint64> hidden; // hidden row keys, one per lazily read table
-    QBitArray changed;
+    QBitArray changed; // sized on the first change
     bool added = false;
     bool deleted = false;
 };
@@ -44,6 +43,8 @@ struct Recordset::Impl {
     QList<FieldInfo> fields;
     QStringList hiddenTables; // tables whose row keys are read in hidden columns
     std::vector<RecordRow> rows;
+    std::vector<QVariant> cells;    // rows.size() * fields.size() values
+    std::vector<qint64> hiddenKeys; // rows.size() * hiddenTables.size() keys
     std::vector<int> order; // row indexes in the current order
     int pos = -1;           // index into order; -1 before the first, order.size() after the last
     int deleted = 0;        // rows marked deleted
@@ -67,5 +68,13 @@ struct Recordset::Impl {
     int currentRowIndex() const; // throws at BOF/EOF
     void moveTo(int position);
     QVariant read(int row, int field) const; // lazy values fetched
-    qint64 keyOf(const RecordRow& row, const QString& table) const;
+    qint64 keyOf(int row, const QString& table) const;
+    QVariant& value(int row, int field) { return cells[size_t(row) * size_t(fields.size()) + size_t(field)]; }
+    const QVariant& value(int row, int field) const {
+        return cells[size_t(row) * size_t(fields.size()) + size_t(field)];
+    }
+    qint64& hiddenKey(int row, int h) { return hiddenKeys[size_t(row) * size_t(hiddenTables.size()) + size_t(h)]; }
+    qint64 hiddenKey(int row, int h) const {
+        return hiddenKeys[size_t(row) * size_t(hiddenTables.size()) + size_t(h)];
+    }
 };

@@ -50,11 +50,16 @@ QStringList TranslateSql(const QString& sql) {
         QStringLiteral(R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\w+)\s+add\s+(?:column\s+)?(.*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
-    if (const QRegularExpressionMatch m = top.match(sql); m.hasMatch()) {
+    // Most texts need nothing: look for the words before running the patterns.
+    const bool mayHaveTop = sql.contains(QLatin1String("top"), Qt::CaseInsensitive);
+    const bool mayBeAlter = sql.trimmed().startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
+    if (!mayHaveTop && !mayBeAlter)
+        return {sql};
+    if (const QRegularExpressionMatch m = mayHaveTop ? top.match(sql) : QRegularExpressionMatch(); m.hasMatch()) {
         const QString rest = withoutTrailingSemicolons(sql.mid(m.capturedEnd(0)));
         return {m.captured(1) + rest + QStringLiteral(" LIMIT ") + m.captured(2)};
     }
-    if (const QRegularExpressionMatch m = alter.match(sql); m.hasMatch()) {
+    if (const QRegularExpressionMatch m = mayBeAlter ? alter.match(sql) : QRegularExpressionMatch(); m.hasMatch()) {
         QStringList statements;
         for (const QString& column : splitTopLevel(withoutTrailingSemicolons(m.captured(2))))
             if (!column.isEmpty())
