@@ -56,7 +56,9 @@ double ProcessCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; }
+double Ms(const timeval& t) {
+    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
 
 Timing RunProcess(const QString& program, const QStringList& arguments) {
     std::vector<QByteArray> storage{QFile::encodeName(program)};
@@ -99,8 +101,13 @@ Timing EncodeOurs(const QImage& picture, const QString& path, double* sampleMs =
 }
 
 QStringList CjpegArguments(const QString& out, const QString& in, const QString& qtables = {}) {
-    QStringList arguments{QStringLiteral("-sample"), QStringLiteral("2x2"), QStringLiteral("-optimize"),
-                          QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-outfile"), out};
+    QStringList arguments{QStringLiteral("-sample"),
+                          QStringLiteral("2x2"),
+                          QStringLiteral("-optimize"),
+                          QStringLiteral("-dct"),
+                          QStringLiteral("float"),
+                          QStringLiteral("-outfile"),
+                          out};
     if (qtables.isEmpty())
         arguments << QStringLiteral("-quality") << QStringLiteral("90");
     else
@@ -165,8 +172,9 @@ int main(int argc, char** argv) {
 
     std::printf("%-10s %-22s %9s %9s %10s %8s\n", "size", "encoder", "wall ms", "CPU ms", "bytes", "PSNR dB");
     for (const QSize& size : sizes) {
-        const QImage picture = source.isNull() ? jpegtest::SyntheticPhoto(size.width(), size.height())
-                                               : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage picture = source.isNull()
+                                   ? jpegtest::SyntheticPhoto(size.width(), size.height())
+                                   : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!writePicture.isEmpty())
             picture.save(writePicture);
         const int n = runs > 0 ? runs : (size.width() * size.height() > 4000000 ? 7 : 21);
@@ -194,8 +202,8 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; ++i)
                 times.push_back(RunProcess(cjpeg, CjpegArguments(theirs, ppm, qtables)));
             const Timing t = Median(times);
-            PrintRow("", qtables.isEmpty() ? "cjpeg -quality 90" : "cjpeg, our tables", t, QFileInfo(theirs).size(),
-                     jpegtest::Psnr(jpegtest::DecodeWithDjpeg(theirs), picture));
+            PrintRow("", qtables.isEmpty() ? "cjpeg -quality 90" : "cjpeg, our tables", t,
+                     QFileInfo(theirs).size(), jpegtest::Psnr(jpegtest::DecodeWithDjpeg(theirs), picture));
             std::printf("%-10s %-22s %8.2fx\n", "", "  CPU time / ours", t.cpuMs / oursTime.cpuMs);
         }
     }
@@ -204,8 +212,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 21; ++i)
             t.push_back(RunProcess(cjpeg, CjpegArguments(dir.filePath(QStringLiteral("tiny.jpg")), tinyPpm)));
         const Timing startup = Median(t);
-        std::printf("cjpeg's times include starting the process: %.2f ms wall, %.2f ms CPU for an 8x8 picture.\n",
-                    startup.wallMs, startup.cpuMs);
+        std::printf(
+            "cjpeg's times include starting the process: %.2f ms wall, %.2f ms CPU for an 8x8 picture.\n",
+            startup.wallMs, startup.cpuMs);
     }
     return 0;
 }

@@ -30,7 +30,7 @@ inline void ConvertRow(const Pixel* pixels, int width, Weights w, std::int16_t* 
 BZE_VECTOR_CLONES
 void ConvertPixels(const Pixel* const* rows, int width, int rowCount, SampleKind kind, std::int16_t* samples,
                    std::ptrdiff_t sampleStride) {
-    const Weights w = kind == SampleKind::Luminance       ? kLuminance
+    const Weights w = kind == SampleKind::Luminance        ? kLuminance
                       : kind == SampleKind::BlueDifference ? kBlueDifference
                                                            : kRedDifference;
     for (int y = 0; y < rowCount; ++y)

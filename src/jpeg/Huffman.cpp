@@ -83,7 +83,8 @@ HuffmanTable OptimalTable(const SymbolFrequencies& frequencies) {
 
     HuffmanTable table;
     for (int i = 1; i <= 16; ++i)
-        table.bits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits[static_cast<std::size_t>(i)]);
+        table.bits[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(bits[static_cast<std::size_t>(i)]);
     // Symbols by code length, then by value (the reserved symbol 256 is never listed).
     for (int size = 1; size <= kMergeLimit; ++size)
         for (int symbol = 0; symbol < 256; ++symbol)

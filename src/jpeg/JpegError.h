@@ -7,7 +7,8 @@ namespace jpeg {
 
 class JpegError : public std::runtime_error {
 public:
-    JpegError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
+    JpegError(int number, const std::string& description)
+        : std::runtime_error(description), number_(number) {}
     int Number() const { return number_; }
 
 private:

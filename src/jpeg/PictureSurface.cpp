@@ -11,9 +11,13 @@
 
 namespace jpeg {
 
-PictureSurface::PictureSurface(const QImage& picture) { SetPicture(picture); }
+PictureSurface::PictureSurface(const QImage& picture) {
+    SetPicture(picture);
+}
 
-PictureSurface::PictureSurface(const QPixmap& picture) { SetPicture(picture.toImage()); }
+PictureSurface::PictureSurface(const QPixmap& picture) {
+    SetPicture(picture.toImage());
+}
 
 PictureSurface::PictureSurface(const QPaintDevice* device) {
     if (device == nullptr)
@@ -23,6 +27,8 @@ PictureSurface::PictureSurface(const QPaintDevice* device) {
     else if (device->devType() == QInternal::Pixmap)
         SetPicture(static_cast<const QPixmap*>(device)->toImage());
 }
+
+PictureSurface::PictureSurface(const QPainter& painter) : PictureSurface(painter.device()) {}
 
 void PictureSurface::SetPicture(const QImage& picture) {
     if (picture.isNull())
@@ -57,10 +63,11 @@ int ShrinkFactor(int from, int to) {
 // mean of its kx x ky box, the last column and row repeated where a box runs over the edge. The
 // boxes lie where a decoder puts the samples when it enlarges them again.
 BZE_VECTOR_CLONES
-void ShrinkRows(const QImage& picture, const QRect& from, int kx, int ky, int destWidth, int firstRow, int rowCount,
-                Pixel* out) {
+void ShrinkRows(const QImage& picture, const QRect& from, int kx, int ky, int destWidth, int firstRow,
+                int rowCount, Pixel* out) {
     const auto sourceRow = [&](int y) {
-        return reinterpret_cast<const Pixel*>(picture.constScanLine(from.top() + std::min(y, from.height() - 1))) +
+        return reinterpret_cast<const Pixel*>(
+                   picture.constScanLine(from.top() + std::min(y, from.height() - 1))) +
                from.left();
     };
     const int n = kx * ky;
@@ -97,8 +104,8 @@ const QImage* PictureSurface::Scaled(const SourceRect& source, int destWidth, in
     const QSize to(destWidth, destHeight);
     if (scaled_.isNull() || scaledFrom_ != from || scaledTo_ != to) {
         const QImage part = from == picture_.rect() ? picture_ : picture_.copy(from);
-        scaled_ =
-            part.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        scaled_ = part.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
         scaledFrom_ = from;
         scaledTo_ = to;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QPaintDevice;
+class QPainter;
 class QPixmap;
 
 namespace jpeg {
@@ -19,9 +20,11 @@ public:
     explicit PictureSurface(const QPixmap& picture);
     // Images and pixmaps give their pixels; other devices give none (the planes stay empty).
     explicit PictureSurface(const QPaintDevice* device);
+    // The device a painter draws on, as drawn so far.
+    explicit PictureSurface(const QPainter& painter);
 
-    bool Blit(const SourceRect& source, int destWidth, int destHeight, int firstRow, int rowCount, Pixel* scratch,
-              const Pixel** rows) override;
+    bool Blit(const SourceRect& source, int destWidth, int destHeight, int firstRow, int rowCount,
+              Pixel* scratch, const Pixel** rows) override;
 
 private:
     void SetPicture(const QImage& picture);

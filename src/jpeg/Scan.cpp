@@ -196,7 +196,8 @@ std::vector<UnitBlock> UnitBlocks(const ScanLayout& layout) {
         const ScanComponent& c = layout.components[ci];
         for (int v = 0; v < c.v; ++v)
             for (int h = 0; h < c.h; ++h)
-                blocks.push_back({static_cast<int>(ci), static_cast<std::ptrdiff_t>(v) * 8 * c.stride + h * 8});
+                blocks.push_back(
+                    {static_cast<int>(ci), static_cast<std::ptrdiff_t>(v) * 8 * c.stride + h * 8});
     }
     return blocks;
 }
@@ -343,8 +344,8 @@ Coefficients TransformScan(const ScanLayout& layout, SymbolCounts& counts) {
     return result;
 }
 
-void EncodeScan(const ScanLayout& layout, const Coefficients& coefficients, const std::array<HuffmanCode, 2>& dc,
-                const std::array<HuffmanCode, 2>& ac, ByteSink& out) {
+void EncodeScan(const ScanLayout& layout, const Coefficients& coefficients,
+                const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac, ByteSink& out) {
     const std::vector<UnitBlock> unit = UnitBlocks(layout);
     const std::size_t blocks = layout.BlockCount();
     const std::int16_t* values = coefficients.values.get();
@@ -353,7 +354,8 @@ void EncodeScan(const ScanLayout& layout, const Coefficients& coefficients, cons
     BitWriter writer(out);
     for (std::size_t i = 0; i < blocks;) {
         for (const UnitBlock& b : unit) {
-            const auto table = static_cast<std::size_t>(layout.components[static_cast<std::size_t>(b.component)].table);
+            const auto table =
+                static_cast<std::size_t>(layout.components[static_cast<std::size_t>(b.component)].table);
             values = EncodeBlock(writer, values, kept[i], lastDc[b.component], dc[table], ac[table]);
             ++i;
         }

@@ -16,7 +16,7 @@ struct ScanComponent {
     const std::int16_t* plane = nullptr;
     int stride = 0; // samples per plane row
     int h = 1, v = 1;
-    int table = 0;                  // Huffman table (0 luminance, 1 chrominance)
+    int table = 0;                   // Huffman table (0 luminance, 1 chrominance)
     const float* divisors = nullptr; // 64, natural order
 };
 
@@ -45,8 +45,8 @@ struct Coefficients {
 Coefficients TransformScan(const ScanLayout& layout, SymbolCounts& counts);
 
 // Second pass: the entropy-coded data of the scan, stuffed, the last byte filled with 1-bits.
-void EncodeScan(const ScanLayout& layout, const Coefficients& coefficients, const std::array<HuffmanCode, 2>& dc,
-                const std::array<HuffmanCode, 2>& ac, ByteSink& out);
+void EncodeScan(const ScanLayout& layout, const Coefficients& coefficients,
+                const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac, ByteSink& out);
 
 // The forward DCT and quantisation of one block (exposed for tests): 8 x 8 samples, rows `stride`
 // apart, to 64 coefficients in natural order.

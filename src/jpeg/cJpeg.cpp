@@ -16,22 +16,30 @@ namespace jpeg {
 
 namespace {
 
-constexpr int kMaxDimension = 65535;   // the frame header holds 16-bit sizes
+constexpr int kMaxDimension = 65535;    // the frame header holds 16-bit sizes
 constexpr int kMaxCommentBytes = 65533; // a segment's length field counts itself
-constexpr int kMaxBlocksPerUnit = 10;  // the most blocks one unit of an interleaved scan may hold
+constexpr int kMaxBlocksPerUnit = 10;   // the most blocks one unit of an interleaved scan may hold
 
-#define BZE_STRINGIFY2(x) #x
-#define BZE_STRINGIFY(x) BZE_STRINGIFY2(x)
-constexpr char kCreditText[] = "Brisken Zuzaror Ezezezeru photo encoder\r\n"
-                               "Baseline DCT, Huffman tables fitted to this picture\r\n"
-                               "Version " BZE_STRINGIFY(BZE_VERSION_MAJOR) "." BZE_STRINGIFY(
-                                   BZE_VERSION_MINOR) "." BZE_STRINGIFY(BZE_VERSION_PATCH);
+// The fixed second comment: three lines that say what made the file.
+std::string CreditText() {
+    return "Brisken Zuzaror Ezezezeru photo encoder\r\n"
+           "Baseline DCT, Huffman tables fitted to this picture\r\n"
+           "Version " +
+           std::to_string(BZE_VERSION_MAJOR) + "." + std::to_string(BZE_VERSION_MINOR) + "." +
+           std::to_string(BZE_VERSION_PATCH);
+}
 
-[[noreturn]] void Fail(const char* description) { throw JpegError(kEncoderError, description); }
+[[noreturn]] void Fail(const char* description) {
+    throw JpegError(kEncoderError, description);
+}
 
-bool ValidFactor(int factor) { return factor >= 1 && factor <= 4; }
+bool ValidFactor(int factor) {
+    return factor >= 1 && factor <= 4;
+}
 
-int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b); }
+int CeilDiv(long long a, long long b) {
+    return static_cast<int>((a + b - 1) / b);
+}
 
 // --- Markers and segments.
 
@@ -171,7 +179,8 @@ bool cJpeg::SamplePlanes(DrawingSurface& hdc, const SourceRect& source) {
         ComponentInfo& c = components_[i];
         c.width = unitsAcross * c.h * 8;
         c.height = unitsDown * c.v * 8;
-        c.plane = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(c.width) * c.height);
+        c.plane =
+            std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(c.width) * c.height);
         const int w = CeilDiv(static_cast<long long>(width_) * c.h, hmax_);
         const int h = CeilDiv(static_cast<long long>(height_) * c.v, vmax_);
         const auto same = std::find_if(groups.begin(), groups.end(),
@@ -262,7 +271,8 @@ ByteSink cJpeg::Encode() const {
     std::array<std::array<float, 64>, 2> divisors{};
     for (int t = 0; t < tables; ++t)
         for (std::size_t n = 0; n < 64; ++n)
-            divisors[static_cast<std::size_t>(t)][n] = quant_[static_cast<std::size_t>(t)].divisors[zigzag_[n]];
+            divisors[static_cast<std::size_t>(t)][n] =
+                quant_[static_cast<std::size_t>(t)].divisors[zigzag_[n]];
     ScanLayout layout;
     layout.unitsAcross = components_[0].width / (8 * components_[0].h);
     layout.unitsDown = components_[0].height / (8 * components_[0].v);
@@ -289,11 +299,13 @@ ByteSink cJpeg::Encode() const {
     WriteApp0(out);
     if (!comment_.empty())
         WriteComment(out, comment_.data(), comment_.size());
-    WriteComment(out, kCreditText, sizeof kCreditText - 1);
+    const std::string credit = CreditText();
+    WriteComment(out, credit.data(), credit.size());
 
     for (int t = 0; t < tables; ++t) {
         const QuantTable& q = quant_[static_cast<std::size_t>(t)];
-        const bool wide = std::any_of(q.values.begin(), q.values.end(), [](std::uint16_t v) { return v > 255; });
+        const bool wide =
+            std::any_of(q.values.begin(), q.values.end(), [](std::uint16_t v) { return v > 255; });
         if (wide && precision_ != 12)
             Fail("Illegal precission in Quantization Table");
         out.Marker(0xDB);
@@ -327,9 +339,9 @@ ByteSink cJpeg::Encode() const {
         out.Byte(static_cast<unsigned>(c.id));
         out.Byte(static_cast<unsigned>(c.tq << 4 | c.tq));
     }
-    out.Byte(0);  // spectral selection 0..63
+    out.Byte(0); // spectral selection 0..63
     out.Byte(63);
-    out.Byte(0);  // no successive approximation
+    out.Byte(0); // no successive approximation
     EncodeScan(layout, coefficients, dcCodes, acCodes, out);
     out.Marker(0xD9);
     return out;

@@ -18,8 +18,12 @@ quint32 Hash(qint64 x, qint64 y, quint32 seed) {
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-double Unit(quint32 h) { return (h & 0xFFFFFF) / double(0x1000000); }
-double Smooth(double t) { return t * t * (3 - 2 * t); }
+double Unit(quint32 h) {
+    return (h & 0xFFFFFF) / double(0x1000000);
+}
+double Smooth(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 // Value noise with a lattice `period` pixels apart, in [0, 1).
 double ValueNoise(double x, double y, double period, quint32 seed) {
@@ -40,14 +44,18 @@ double Fbm(double x, double y, double period, int octaves, quint32 seed) {
     return total > 0 ? sum / total : 0.5;
 }
 
-int Clamp255(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+int Clamp255(double v) {
+    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+}
 
 struct Shape {
     double cx, cy, rx, ry;
     double r, g, b;
 };
 
-QString Executable(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+QString Executable(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
 
 bool Run(const QString& program, const QStringList& arguments) {
     if (program.isEmpty())
@@ -67,8 +75,9 @@ QImage SyntheticPhoto(int width, int height, quint32 seed) {
     for (int i = 0; i < 7; ++i) {
         const quint32 s = seed * 31 + static_cast<quint32>(i);
         shapes.push_back({Unit(Hash(i, 1, s)) * width, (0.35 + 0.6 * Unit(Hash(i, 2, s))) * height,
-                          (0.04 + 0.12 * Unit(Hash(i, 3, s))) * scale, (0.04 + 0.12 * Unit(Hash(i, 4, s))) * scale,
-                          40 + 200 * Unit(Hash(i, 5, s)), 40 + 200 * Unit(Hash(i, 6, s)), 40 + 200 * Unit(Hash(i, 7, s))});
+                          (0.04 + 0.12 * Unit(Hash(i, 3, s))) * scale,
+                          (0.04 + 0.12 * Unit(Hash(i, 4, s))) * scale, 40 + 200 * Unit(Hash(i, 5, s)),
+                          40 + 200 * Unit(Hash(i, 6, s)), 40 + 200 * Unit(Hash(i, 7, s))});
     }
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -96,7 +105,8 @@ QImage SyntheticPhoto(int width, int height, quint32 seed) {
                 const double edge = std::clamp((1 - d) * std::min(s.rx, s.ry) / 1.2, 0.0, 1.0);
                 if (edge <= 0)
                     continue;
-                const double shade = 0.6 + 0.5 * (1 - (dx + dy) / 2.8) + 0.15 * (ValueNoise(x, y, 5, seed) - 0.5);
+                const double shade =
+                    0.6 + 0.5 * (1 - (dx + dy) / 2.8) + 0.15 * (ValueNoise(x, y, 5, seed) - 0.5);
                 r = r + (s.r * shade - r) * edge;
                 g = g + (s.g * shade - g) * edge;
                 b = b + (s.b * shade - b) * edge;
@@ -194,8 +204,13 @@ bool EncodeWithCjpeg(const QImage& picture, int quality, const QString& path, co
     const QString in = dir.filePath(QStringLiteral("source.ppm"));
     if (!picture.convertToFormat(QImage::Format_RGB888).save(in, "PPM"))
         return false;
-    QStringList arguments{QStringLiteral("-sample"), QStringLiteral("2x2"), QStringLiteral("-optimize"),
-                          QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-outfile"), path};
+    QStringList arguments{QStringLiteral("-sample"),
+                          QStringLiteral("2x2"),
+                          QStringLiteral("-optimize"),
+                          QStringLiteral("-dct"),
+                          QStringLiteral("float"),
+                          QStringLiteral("-outfile"),
+                          path};
     if (quality > 0)
         arguments << QStringLiteral("-quality") << QString::number(quality);
     if (!qtables.isEmpty())
@@ -228,8 +243,9 @@ int MaxDifference(const QImage& a, const QImage& b) {
         const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            worst = std::max({worst, std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
-                              std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+            worst =
+                std::max({worst, std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                          std::abs(qBlue(la[x]) - qBlue(lb[x]))});
     }
     return worst;
 }

@@ -129,13 +129,15 @@ private slots:
         QTest::addColumn<QList<int>>("luminance");   // first six entries, zigzag order
         QTest::addColumn<QList<int>>("chrominance"); // first six and the last
         // Halves go to the even neighbour: 2.5 -> 2, 8.5 -> 8, 11.5 -> 12, 21.5 -> 22.
-        QTest::newRow("90: scale 20") << 90 << QList<int>{4, 3, 3, 3, 3, 2} << QList<int>{4, 4, 4, 5, 5, 5, 20};
-        QTest::newRow("75: scale 50") << 75 << QList<int>{8, 6, 6, 8, 6, 6} << QList<int>{9, 10, 10, 12, 11, 12, 50};
-        QTest::newRow("50: scale 100") << 50 << QList<int>{16, 12, 12, 14, 12, 10}
-                                       << QList<int>{18, 18, 18, 24, 22, 24, 100};
+        QTest::newRow("90: scale 20")
+            << 90 << QList<int>{4, 3, 3, 3, 3, 2} << QList<int>{4, 4, 4, 5, 5, 5, 20};
+        QTest::newRow("75: scale 50")
+            << 75 << QList<int>{8, 6, 6, 8, 6, 6} << QList<int>{9, 10, 10, 12, 11, 12, 50};
+        QTest::newRow("50: scale 100")
+            << 50 << QList<int>{16, 12, 12, 14, 12, 10} << QList<int>{18, 18, 18, 24, 22, 24, 100};
         // 5000 / 16 = 312.5 rounds to 312.
-        QTest::newRow("16: scale 312") << 16 << QList<int>{50, 35, 38, 44, 38, 32}
-                                       << QList<int>{54, 57, 57, 75, 66, 75, 255};
+        QTest::newRow("16: scale 312")
+            << 16 << QList<int>{50, 35, 38, 44, 38, 32} << QList<int>{54, 57, 57, 75, 66, 75, 255};
         QTest::newRow("1: all 255") << 1 << QList<int>{255, 255, 255, 255, 255, 255}
                                     << QList<int>{255, 255, 255, 255, 255, 255, 255};
         QTest::newRow("100: all 1") << 100 << QList<int>{1, 1, 1, 1, 1, 1} << QList<int>{1, 1, 1, 1, 1, 1, 1};
@@ -175,28 +177,31 @@ private slots:
     void samplingLayouts_data() {
         QTest::addColumn<QList<int>>("factors");
         QTest::addColumn<QByteArray>("components"); // SOF bytes after the count
-        QTest::addColumn<QList<QSize>>("sizes");     // what each component asks of the surface (17 x 33)
-        QTest::newRow("2x2 1x1 1x1") << QList<int>{2, 2, 1, 1, 1, 1} << Bytes({1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1})
+        QTest::addColumn<QList<QSize>>("sizes");    // what each component asks of the surface (17 x 33)
+        QTest::newRow("2x2 1x1 1x1") << QList<int>{2, 2, 1, 1, 1, 1}
+                                     << Bytes({1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1})
                                      << QList<QSize>{{17, 33}, {9, 17}};
-        QTest::newRow("1x1 each") << QList<int>{1, 1, 1, 1, 1, 1} << Bytes({1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1})
-                                  << QList<QSize>{{17, 33}};
-        QTest::newRow("4x1 1x1 2x1") << QList<int>{4, 1, 1, 1, 2, 1} << Bytes({1, 0x41, 0, 2, 0x11, 1, 3, 0x21, 1})
+        QTest::newRow("1x1 each") << QList<int>{1, 1, 1, 1, 1, 1}
+                                  << Bytes({1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1}) << QList<QSize>{{17, 33}};
+        QTest::newRow("4x1 1x1 2x1") << QList<int>{4, 1, 1, 1, 2, 1}
+                                     << Bytes({1, 0x41, 0, 2, 0x11, 1, 3, 0x21, 1})
                                      << QList<QSize>{{17, 33}, {5, 33}, {9, 33}};
-        QTest::newRow("4x2 1x1 1x1, ten blocks") << QList<int>{4, 2, 1, 1, 1, 1}
-                                                 << Bytes({1, 0x42, 0, 2, 0x11, 1, 3, 0x11, 1})
-                                                 << QList<QSize>{{17, 33}, {5, 17}};
+        QTest::newRow("4x2 1x1 1x1, ten blocks")
+            << QList<int>{4, 2, 1, 1, 1, 1} << Bytes({1, 0x42, 0, 2, 0x11, 1, 3, 0x11, 1})
+            << QList<QSize>{{17, 33}, {5, 17}};
         QTest::newRow("luminance below chrominance")
             << QList<int>{1, 1, 2, 2, 2, 2} << Bytes({1, 0x11, 0, 2, 0x22, 1, 3, 0x22, 1})
             << QList<QSize>{{9, 17}, {17, 33}};
-        QTest::newRow("grey ignores H1 V1") << QList<int>{3, 4, 0, 0, 0, 0} << Bytes({1, 0x11, 0})
-                                            << QList<QSize>{{17, 33}};
+        QTest::newRow("grey ignores H1 V1")
+            << QList<int>{3, 4, 0, 0, 0, 0} << Bytes({1, 0x11, 0}) << QList<QSize>{{17, 33}};
     }
     void samplingLayouts() {
         QFETCH(QList<int>, factors);
         QFETCH(QByteArray, components);
         QFETCH(QList<QSize>, sizes);
         cJpeg encoder;
-        encoder.SetSamplingFrequencies(factors[0], factors[1], factors[2], factors[3], factors[4], factors[5]);
+        encoder.SetSamplingFrequencies(factors[0], factors[1], factors[2], factors[3], factors[4],
+                                       factors[5]);
         RecordingSurface surface;
         encoder.SampleHDC(surface, 17, 33, 0, 0);
         std::set<std::pair<int, int>> expected;
@@ -229,7 +234,8 @@ private slots:
         cJpeg encoder;
         encoder.SetSamplingFrequencies(1, 2, 1, 1, 1, 1);
         const JpegError e = RaisedBy([&] {
-            encoder.SetSamplingFrequencies(factors[0], factors[1], factors[2], factors[3], factors[4], factors[5]);
+            encoder.SetSamplingFrequencies(factors[0], factors[1], factors[2], factors[3], factors[4],
+                                           factors[5]);
         });
         QCOMPARE(e.Number(), 1);
         QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("Invalid Sampling Value"));
@@ -349,7 +355,11 @@ private slots:
                     const double cu = u == 0 ? std::sqrt(0.5) : 1, cv = v == 0 ? std::sqrt(0.5) : 1;
                     const double exact = sum * cu * cv / 4;
                     QVERIFY2(std::abs(out[u * 8 + v] - exact) <= 0.5 + 1e-3,
-                             qPrintable(QStringLiteral("F(%1,%2) = %3, exact %4").arg(u).arg(v).arg(out[u * 8 + v]).arg(exact)));
+                             qPrintable(QStringLiteral("F(%1,%2) = %3, exact %4")
+                                            .arg(u)
+                                            .arg(v)
+                                            .arg(out[u * 8 + v])
+                                            .arg(exact)));
                 }
             }
         }

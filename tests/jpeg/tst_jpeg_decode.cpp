@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,7 +47,8 @@ class TestJpegDecode : public QObject {
     QTemporaryDir dir_;
     int serial_ = 0;
 
-    QString Encode(const QImage& picture, int quality, const Layout& layout, const std::string& comment = {}) {
+    QString Encode(const QImage& picture, int quality, const Layout& layout,
+                   const std::string& comment = {}) {
         const QString path = dir_.filePath(QStringLiteral("ours%1.jpg").arg(++serial_));
         cJpeg encoder;
         encoder.Quality(quality);
@@ -138,6 +141,58 @@ private slots:
         QVERIFY(qRed(decoded.pixel(13, 5)) <= 5);
     }
 
+    // Every kind of picture surface gives the same pixels; see-through parts show white.
+    void surfaceKinds() {
+        const QImage photo = SyntheticPhoto(40, 30, 6);
+        const QString fromImage = dir_.filePath(QStringLiteral("image.jpg"));
+        const QString fromPixmap = dir_.filePath(QStringLiteral("pixmap.jpg"));
+        const QString fromPainter = dir_.filePath(QStringLiteral("painter.jpg"));
+        const auto save = [](DrawingSurface& surface, const QString& path) {
+            cJpeg encoder;
+            encoder.SampleHDC(surface, 40, 30, 0, 0);
+            return SaveFile(encoder, path);
+        };
+        PictureSurface image(photo);
+        PictureSurface pixmap{QPixmap::fromImage(photo)};
+        QImage canvas(40, 30, QImage::Format_RGB32);
+        QPainter painter(&canvas);
+        painter.drawImage(0, 0, photo);
+        PictureSurface painted(painter);
+        QCOMPARE(save(image, fromImage), 0);
+        QCOMPARE(save(pixmap, fromPixmap), 0);
+        QCOMPARE(save(painted, fromPainter), 0);
+        painter.end();
+        QCOMPARE(ReadAll(fromPixmap), ReadAll(fromImage));
+        QCOMPARE(ReadAll(fromPainter), ReadAll(fromImage));
+
+        QImage glass(16, 16, QImage::Format_ARGB32);
+        glass.fill(Qt::transparent);
+        const QString path = Encode(glass, 90, k420);
+        QVERIFY(qRed(DecodeWithDjpeg(path).pixel(8, 8)) >= 250);
+    }
+
+    // The most extreme colours side by side keep every DC difference within 11 bits and every AC
+    // value within 10, as baseline decoders require.
+    void extremeColoursStayBaseline() {
+        QImage flags(64, 64, QImage::Format_RGB32);
+        const QRgb colours[] = {qRgb(0, 0, 255),   qRgb(255, 255, 0), qRgb(255, 0, 0),
+                                qRgb(0, 255, 255), qRgb(0, 0, 0),     qRgb(255, 255, 255)};
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                flags.setPixel(x, y,
+                               ((x / 8 + y / 8) % 2 == 0) ? colours[(x / 16 + y / 8) % 6]
+                                                          : colours[(x / 8 + 1) % 6]);
+        const QString path = Encode(flags, 100, {1, 1, 1, 1, 1, 1});
+        for (const Segment& s : ParseJpeg(ReadAll(path)).segments) {
+            if (s.marker != 0xC4)
+                continue;
+            const bool dc = (quint8(s.payload.at(0)) >> 4) == 0;
+            for (qsizetype i = 17; i < s.payload.size(); ++i)
+                QVERIFY(dc ? quint8(s.payload.at(i)) <= 11 : (quint8(s.payload.at(i)) & 0x0F) <= 10);
+        }
+        QVERIFY(Psnr(DecodeWithDjpeg(path), flags) > 40);
+    }
+
     void noiseAtExtremeQualities() {
         const QImage noise = NoisePicture(96, 80, 5);
         const QString finest = Encode(noise, 100, {1, 1, 1, 1, 1, 1});
@@ -179,8 +234,10 @@ private slots:
         const double ourPsnr = Psnr(DecodeWithDjpeg(ours), photo);
         const double theirPsnr = Psnr(DecodeWithDjpeg(theirs), photo);
         const double ourSize = QFileInfo(ours).size(), theirSize = QFileInfo(theirs).size();
-        QVERIFY2(ourPsnr > theirPsnr - 0.3, qPrintable(QStringLiteral("%1 dB vs %2 dB").arg(ourPsnr).arg(theirPsnr)));
-        QVERIFY2(ourSize < theirSize * 1.03, qPrintable(QStringLiteral("%1 B vs %2 B").arg(ourSize).arg(theirSize)));
+        QVERIFY2(ourPsnr > theirPsnr - 0.3,
+                 qPrintable(QStringLiteral("%1 dB vs %2 dB").arg(ourPsnr).arg(theirPsnr)));
+        QVERIFY2(ourSize < theirSize * 1.03,
+                 qPrintable(QStringLiteral("%1 B vs %2 B").arg(ourSize).arg(theirSize)));
 
         // cjpeg with our own tables (given in natural order).
         const JpegFile file = ParseJpeg(ReadAll(ours));
@@ -201,10 +258,12 @@ private slots:
         QVERIFY(EncodeWithCjpeg(photo, 0, sameTables, tableFile));
         const double samePsnr = Psnr(DecodeWithDjpeg(sameTables), photo);
         const double sameSize = QFileInfo(sameTables).size();
-        QVERIFY2(qAbs(ourPsnr - samePsnr) < 0.3, qPrintable(QStringLiteral("%1 dB vs %2 dB").arg(ourPsnr).arg(samePsnr)));
-        QVERIFY2(qAbs(ourSize / sameSize - 1) < 0.03, qPrintable(QStringLiteral("%1 B vs %2 B").arg(ourSize).arg(sameSize)));
+        QVERIFY2(qAbs(ourPsnr - samePsnr) < 0.3,
+                 qPrintable(QStringLiteral("%1 dB vs %2 dB").arg(ourPsnr).arg(samePsnr)));
+        QVERIFY2(qAbs(ourSize / sameSize - 1) < 0.03,
+                 qPrintable(QStringLiteral("%1 B vs %2 B").arg(ourSize).arg(sameSize)));
     }
 };
 
-QTEST_GUILESS_MAIN(TestJpegDecode)
+QTEST_MAIN(TestJpegDecode)
 #include "tst_jpeg_decode.moc"

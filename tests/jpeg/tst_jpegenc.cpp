@@ -41,12 +41,14 @@ private slots:
         QTest::addColumn<QByteArray>("frame"); // SOF bytes from the component count on
         QTest::addColumn<int>("firstLuminanceEntry");
         QTest::newRow("defaults") << QStringList{} << QByteArray("\3\1\x22\0\2\x11\1\3\x11\1", 10) << 8;
-        QTest::newRow("quality 90 2x2") << QStringList{QStringLiteral("--quality"), QStringLiteral("90"),
-                                                       QStringLiteral("--sampling"), QStringLiteral("2x2,1x1,1x1")}
-                                        << QByteArray("\3\1\x22\0\2\x11\1\3\x11\1", 10) << 4;
+        QTest::newRow("quality 90 2x2")
+            << QStringList{QStringLiteral("--quality"), QStringLiteral("90"), QStringLiteral("--sampling"),
+                           QStringLiteral("2x2,1x1,1x1")}
+            << QByteArray("\3\1\x22\0\2\x11\1\3\x11\1", 10) << 4;
         QTest::newRow("2x1") << QStringList{QStringLiteral("--sampling"), QStringLiteral("2x1,1x1,1x1")}
                              << QByteArray("\3\1\x21\0\2\x11\1\3\x11\1", 10) << 8;
-        QTest::newRow("grey") << QStringList{QStringLiteral("--grey"), QStringLiteral("--quality"), QStringLiteral("100")}
+        QTest::newRow("grey") << QStringList{QStringLiteral("--grey"), QStringLiteral("--quality"),
+                                             QStringLiteral("100")}
                               << QByteArray("\1\1\x11\0", 4) << 1;
     }
     void encodesWithOptions() {
@@ -75,7 +77,9 @@ private slots:
 
     void writesComment() {
         const QString out = Out(QStringLiteral("comment.jpg"));
-        QCOMPARE(Run({QStringLiteral("--comment"), QStringLiteral("Wool coat, grey"), photoPng_, out}).exitCode, 0);
+        QCOMPARE(
+            Run({QStringLiteral("--comment"), QStringLiteral("Wool coat, grey"), photoPng_, out}).exitCode,
+            0);
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(ParseJpeg(file.readAll()).segments.at(2).payload, QByteArray("Wool coat, grey"));
@@ -89,28 +93,32 @@ private slots:
         QFile notes(text);
         notes.open(QIODevice::WriteOnly);
         notes.write("not a picture");
-        QTest::newRow("missing input") << QStringList{dir_.filePath(QStringLiteral("absent.png")), out}
-                                       << QStringLiteral("absent.png");
+        QTest::newRow("missing input")
+            << QStringList{dir_.filePath(QStringLiteral("absent.png")), out} << QStringLiteral("absent.png");
         QTest::newRow("unreadable input") << QStringList{text, out} << QStringLiteral("notes.png");
         QTest::newRow("no output") << QStringList{photoPng_} << QStringLiteral("usage");
         QTest::newRow("extra file") << QStringList{photoPng_, out, out} << QStringLiteral("usage");
-        QTest::newRow("quality 0") << QStringList{QStringLiteral("--quality"), QStringLiteral("0"), photoPng_, out}
+        QTest::newRow("quality 0") << QStringList{QStringLiteral("--quality"), QStringLiteral("0"), photoPng_,
+                                                  out}
                                    << QStringLiteral("--quality");
-        QTest::newRow("quality text") << QStringList{QStringLiteral("--quality"), QStringLiteral("high"), photoPng_, out}
-                                      << QStringLiteral("--quality");
-        QTest::newRow("sampling form") << QStringList{QStringLiteral("--sampling"), QStringLiteral("2x2"), photoPng_, out}
-                                       << QStringLiteral("--sampling");
+        QTest::newRow("quality text")
+            << QStringList{QStringLiteral("--quality"), QStringLiteral("high"), photoPng_, out}
+            << QStringLiteral("--quality");
+        QTest::newRow("sampling form")
+            << QStringList{QStringLiteral("--sampling"), QStringLiteral("2x2"), photoPng_, out}
+            << QStringLiteral("--sampling");
         QTest::newRow("sampling factor 5")
             << QStringList{QStringLiteral("--sampling"), QStringLiteral("5x1,1x1,1x1"), photoPng_, out}
             << QStringLiteral("Invalid Sampling Value");
         QTest::newRow("sampling and grey")
-            << QStringList{QStringLiteral("--grey"), QStringLiteral("--sampling"), QStringLiteral("1x1,1x1,1x1"),
-                           photoPng_, out}
+            << QStringList{QStringLiteral("--grey"), QStringLiteral("--sampling"),
+                           QStringLiteral("1x1,1x1,1x1"), photoPng_, out}
             << QStringLiteral("--grey");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--fast"), photoPng_, out}
-                                        << QStringLiteral("--fast");
-        QTest::newRow("comment too long") << QStringList{QStringLiteral("--comment"), QString(70000, u'c'), photoPng_, out}
-                                          << QStringLiteral("Illegal Comment Length");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--fast"), photoPng_, out} << QStringLiteral("--fast");
+        QTest::newRow("comment too long")
+            << QStringList{QStringLiteral("--comment"), QString(70000, u'c'), photoPng_, out}
+            << QStringLiteral("Illegal Comment Length");
     }
     void refusesWithOneLine() {
         QFETCH(QStringList, arguments);

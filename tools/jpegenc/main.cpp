@@ -4,9 +4,9 @@
 #include "jpeg/PictureSurface.h"
 #include "jpeg/cJpeg.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QImageReader>
 
 #include <array>
