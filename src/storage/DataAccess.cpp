@@ -229,6 +229,8 @@ int ToLong(const QVariant& value) {
     return int(rounded);
 }
 
+bool SettleDatabaseFile(const QString& path) { return storage::SettleFile(path); }
+
 bool AskYesNo(const QString& message, const QString& title) {
     const QString t = title.isEmpty() ? QStringLiteral("Yes or not") : title;
     const int style = platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2; // 292

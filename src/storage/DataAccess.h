@@ -47,5 +47,10 @@ double ToDouble(const QVariant& value);
 int ToLong(const QVariant& value);
 bool IsNull(const QVariant& value);
 
+// Makes the database file complete on its own before it is copied or replaced (backup, restore):
+// a journal left beside it by an interrupted write is rolled back into it, so it can never be
+// applied to another file put in its place. True when no journal remains.
+bool SettleDatabaseFile(const QString& path);
+
 // Yes/No question with the question icon and No as default; true for Yes.
 bool AskYesNo(const QString& message, const QString& title);

@@ -110,6 +110,21 @@ QString QuoteIdentifier(const QString& name) {
     return u'"' + quoted + u'"';
 }
 
+bool SettleFile(const QString& path) {
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo(path).isFile() && QFileInfo(journal).exists()) {
+        sqlite3* db = nullptr;
+        // Any read makes SQLite roll a hot journal back into the file it belongs to.
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }
+    return !QFileInfo::exists(journal) && !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
 Connection::Connection(const QString& connectionString) {
     const ConnectionSettings s = ParseConnectionString(connectionString);
     path_ = s.dataSource;

@@ -101,6 +101,9 @@ private:
     bool done_ = false;
 };
 
+// Rolls a journal left by an interrupted write back into its own file; true when none remains.
+bool SettleFile(const QString& path);
+
 // Quotes an identifier for SQL ("name" with inner quotes doubled).
 QString QuoteIdentifier(const QString& name);
 

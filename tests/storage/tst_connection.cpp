@@ -12,6 +12,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -30,6 +33,7 @@ private slots:
     void lockedFileEndsInErrorConnectWithinSeconds();
     void wrongPasswordIsRefused();
     void noHandleOrJournalOutlivesARoutine();
+    void interruptedWriteIsRolledBackBeforeACopy();
 };
 
 void TestConnection::buildConnectionString_data() {
@@ -212,6 +216,31 @@ void TestConnection::noHandleOrJournalOutlivesARoutine() {
     QCOMPARE(QDir(c->folders.dataPath()).entryList({QStringLiteral("closetry.mdb*")}, QDir::Files),
              QStringList{QStringLiteral("closetry.mdb")});
     QVERIFY(c->dialogs.messages.isEmpty());
+}
+
+void TestConnection::interruptedWriteIsRolledBackBeforeACopy() {
+    SeedCatalogue(c->db());
+    const QString all = QStringLiteral("SELECT * FROM Cloth ORDER BY PKey");
+    const QList<QVariantList> before = RawDb(c->db()).rows(all);
+    // Another process dies in the middle of a large write: its journal stays beside the file and
+    // part of the write has already reached the file.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(c->db().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size=10; BEGIN; UPDATE Cloth SET Photo=zeroblob(400000), Cloth='lost';",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const QString journal = c->db() + QStringLiteral("-journal");
+    QVERIFY(QFile::exists(journal));
+
+    QVERIFY(SettleDatabaseFile(c->db()));
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(RawDb(c->db()).rows(all), before);
+    QVERIFY(SettleDatabaseFile(c->db())); // nothing to do
 }
 
 QTEST_MAIN(TestConnection)
