@@ -252,6 +252,7 @@ int cJpeg::SaveFile(const std::string& fileName) {
             return 2;
         throw JpegError(kFileAccessError, "Cannot create " + fileName + ": " + std::strerror(errno));
     }
+    std::setvbuf(stream, nullptr, _IONBF, 0); // the whole file in one write, no staging buffer
     const bool written = std::fwrite(file.Data(), 1, file.Size(), stream) == file.Size();
     const int writeErrno = errno;
     if (std::fclose(stream) != 0 || !written) {
