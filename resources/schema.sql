@@ -66,8 +66,10 @@ CREATE TABLE KitSet (
     iHeight INTEGER DEFAULT 0 NOT NULL,
     iWidth INTEGER DEFAULT 0 NOT NULL
 );
-CREATE INDEX KitSetKitKey ON KitSet (KitKey);
-CREATE INDEX KitSetComponent ON KitSet (Component);
+-- A set's rows by KitKey, a garment's sets by Component; each index also covers the other
+-- column, so the counts per garment read the indexes alone.
+CREATE INDEX KitSetKitKey ON KitSet (KitKey, Component);
+CREATE INDEX KitSetComponent ON KitSet (Component, KitKey);
 
 -- The wear log: one row per date a set was worn. The date is the second column (the wear-log
 -- grid shows column 1 and hides the others).
