@@ -7,7 +7,9 @@ namespace jpeg {
 namespace {
 
 constexpr int kSymbols = 257;
-constexpr int kMergeLimit = 32;
+// The merge may make codes as long as there are symbols; very skewed counts in a very large
+// picture can pass 32 bits, so the lengths are counted up to that before they are limited to 16.
+constexpr int kMergeLimit = kSymbols - 1;
 
 // The symbol with the least non-zero frequency, the largest such symbol on a tie; -1 when none.
 int LeastFrequent(const SymbolFrequencies& freq, int except) {
@@ -58,8 +60,6 @@ HuffmanTable OptimalTable(const SymbolFrequencies& frequencies) {
 
     std::array<int, kMergeLimit + 1> bits{};
     for (int size : codeSize) {
-        if (size > kMergeLimit)
-            throw JpegError(kEncoderError, "Bad Huffman Table");
         if (size > 0)
             ++bits[static_cast<std::size_t>(size)];
     }

@@ -23,7 +23,7 @@ struct HuffmanCode {
 };
 
 // Code lengths by the procedure of the standard's Annex K.2: a reserved symbol keeps any code from
-// being all ones, lengths may grow to 32 during the merge and are then limited to 16.
+// being all ones, lengths may grow past 16 during the merge and are then limited to 16.
 HuffmanTable OptimalTable(const SymbolFrequencies& frequencies);
 
 // Codes by the canonical procedure (Annex C). Raises "Bad Huffman Table" for an inconsistent table.

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace jpeg {
@@ -116,6 +117,11 @@ bool PictureSurface::Blit(const SourceRect& source, int destWidth, int destHeigh
                           Pixel* scratch, const Pixel** rows) {
     if (picture_.isNull() || source.width < 1 || source.height < 1 || destWidth < 1 || destHeight < 1)
         return false;
+    // A rectangle whose far edge lies beyond the coordinate range has no pixels to give.
+    if (static_cast<long long>(source.left) + source.width > INT_MAX ||
+        static_cast<long long>(source.top) + source.height > INT_MAX || source.left == INT_MIN ||
+        source.top == INT_MIN)
+        return false;
     // The picture (or its stretch) and where the rectangle's top-left pixel lies in it.
     const QImage* pixels = &picture_;
     int originX = source.left, originY = source.top;
@@ -135,12 +141,13 @@ bool PictureSurface::Blit(const SourceRect& source, int destWidth, int destHeigh
         originX = originY = 0;
     }
     // Columns [x0, x1) of each row lie on the picture; the rest is black.
-    const int x0 = std::clamp(-originX, 0, destWidth);
-    const int x1 = std::clamp(pixels->width() - originX, x0, destWidth);
+    const int x0 = static_cast<int>(std::clamp(-static_cast<long long>(originX), 0LL, 0LL + destWidth));
+    const int x1 = static_cast<int>(std::clamp(0LL + pixels->width() - originX, 0LL + x0, 0LL + destWidth));
     for (int r = 0; r < rowCount; ++r) {
-        const int y = originY + firstRow + r;
+        const long long y = 0LL + originY + firstRow + r;
         const bool onPicture = y >= 0 && y < pixels->height();
-        const auto* line = onPicture ? reinterpret_cast<const Pixel*>(pixels->constScanLine(y)) : nullptr;
+        const auto* line =
+            onPicture ? reinterpret_cast<const Pixel*>(pixels->constScanLine(static_cast<int>(y))) : nullptr;
         if (onPicture && x0 == 0 && x1 == destWidth) {
             rows[r] = line + originX;
             continue;

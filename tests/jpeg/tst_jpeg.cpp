@@ -376,16 +376,12 @@ private slots:
         QCOMPARE(std::set<int>(zigzag.begin(), zigzag.end()).size(), std::size_t{64});
     }
 
-    // Skewed counts make the merge produce codes longer than 16 bits, which must be limited.
+    // Skewed counts make the merge produce codes longer than 16 bits (here longer than 32), which
+    // must be limited.
     void huffmanLengthsLimited() {
         SymbolFrequencies freq{};
-        std::uint64_t a = 1, b = 1;
-        for (std::size_t s = 0; s < 40; ++s) {
-            freq[s] = a;
-            const std::uint64_t next = a + b;
-            a = b;
-            b = next;
-        }
+        for (std::size_t s = 0; s < 40; ++s)
+            freq[s] = std::uint64_t{1} << s; // each merge takes the tree built so far: depth 40
         const HuffmanTable table = OptimalTable(freq);
         QCOMPARE(table.values.size(), std::size_t{40});
         double kraft = 0;

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <array>
+#include <climits>
 
 using namespace jpeg;
 using namespace jpegtest;
@@ -139,6 +140,16 @@ private slots:
         const QImage decoded = DecodeWithDjpeg(path);
         QVERIFY(qRed(decoded.pixel(2, 5)) >= 250);
         QVERIFY(qRed(decoded.pixel(13, 5)) <= 5);
+
+        // Left of and above the picture as well; a rectangle off the coordinate range gives nothing.
+        SampleHDC(encoder, white, 16, 16, -8, -8);
+        const QString above = dir_.filePath(QStringLiteral("above.jpg"));
+        QCOMPARE(SaveFile(encoder, above), 0);
+        const QImage shifted = DecodeWithDjpeg(above);
+        QVERIFY(qRed(shifted.pixel(2, 12)) <= 5 && qRed(shifted.pixel(12, 2)) <= 5);
+        QVERIFY(qRed(shifted.pixel(12, 12)) >= 250);
+        SampleHDC(encoder, white, 16, 16, INT_MAX - 4, 0);
+        QVERIFY_THROWS_EXCEPTION(JpegError, SaveFile(encoder, dir_.filePath(QStringLiteral("far.jpg"))));
     }
 
     // Every kind of picture surface gives the same pixels; see-through parts show white.
