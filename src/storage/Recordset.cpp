@@ -226,12 +226,17 @@ QString shapeOf(const QString& sql) {
     return shape;
 }
 
-// The tables whose keys a query of this shape needed last time.
-QStringList& keyHint(const QString& sql) {
-    static QHash<QString, QStringList> hints;
-    if (hints.size() > 256)
-        hints.clear();
-    return hints[shapeOf(sql)];
+// What a query of this shape needed last time: the tables whose keys it read in hidden columns,
+// and its number of rows (room is made for as many, so the rows are not moved while they arrive).
+struct ShapeMemory {
+    QStringList keys;
+    qsizetype rows = 0;
+};
+ShapeMemory& shapeMemory(const QString& sql) {
+    static QHash<QString, ShapeMemory> memory;
+    if (memory.size() > 256)
+        memory.clear();
+    return memory[shapeOf(sql)];
 }
 
 std::unique_ptr<Statement> tryPrepare(Connection& connection, const QString& sql) {
@@ -316,7 +321,8 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
     }
     const QString& text = statements.first();
     // A query of a shape seen before is prepared once, with the hidden keys it needed then.
-    QStringList& hint = keyHint(text);
+    ShapeMemory& seen = shapeMemory(text);
+    QStringList& hint = seen.keys;
     std::unique_ptr<Statement> st;
     if (!hint.isEmpty())
         st = tryPrepare(connection, withHiddenKeys(text, hint));
@@ -364,6 +370,9 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
         if (f.type == adLongVarBinary && f.keyField < 0 && !f.table.isEmpty())
             f.hiddenKey = indexOfTable(hiddenTables, f.table);
     fields = info;
+    rows.reserve(size_t(std::min<qsizetype>(seen.rows, 1 << 20)));
+    cells.reserve(rows.capacity() * size_t(count));
+    hiddenKeys.reserve(rows.capacity() * size_t(hidden));
     sqlite3_stmt* h = st->handle();
     while (st->step()) {
         for (int i = 0; i < hidden; ++i)
@@ -372,6 +381,7 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
             cells.push_back(readColumn(h, hidden + i, fields[i]));
         rows.emplace_back();
     }
+    seen.rows = qsizetype(rows.size());
     // Computed fields take the kind of their first value; counts and sums with no value at all
     // are numbers.
     for (int i = 0; i < count; ++i) {
