@@ -15,8 +15,8 @@
 
 namespace {
 // The picture files offered: the classic ones first, then what else the image readers take.
-const QString PictureFilter = QStringLiteral(
-    "Graphic Files|*.bmp;*.gif;*.jpg;*.wmf;*.ico;*.jpeg;*.png;*.webp;*.tif;*.tiff");
+const QString PictureFilter =
+    QStringLiteral("Graphic Files|*.bmp;*.gif;*.jpg;*.wmf;*.ico;*.jpeg;*.png;*.webp;*.tif;*.tiff");
 } // namespace
 
 QString ChoosePictureFile(QWidget* owner) {
@@ -40,7 +40,9 @@ bool PhotoNeedsEncoding(const QString& fileName) {
     return QFileInfo(name).size() > MaxStoredAsIsBytes;
 }
 
-QString TempImagePath() { return DataPath + QStringLiteral("/tempimage.jpg"); }
+QString TempImagePath() {
+    return DataPath + QStringLiteral("/tempimage.jpg");
+}
 
 QSize EncodingSurfacePixels(double widthTwips, double heightTwips) {
     const int w = int(std::lround(widthTwips / platform::TwipsPerPixelX())) - 2;
@@ -92,7 +94,8 @@ QString PreparePhotoFile(const QString& chosenFile, const QImage& shownPicture, 
     if (shownPicture.isNull())
         throw AppError(481, QStringLiteral("The picture cannot be read: ") + file);
     const QString target = TempImagePath();
-    EncodePhoto(MakeEncodingSurface(shownPicture, EncodingSurfacePixels(surfaceWidthTwips, surfaceHeightTwips)),
-                target);
+    EncodePhoto(
+        MakeEncodingSurface(shownPicture, EncodingSurfacePixels(surfaceWidthTwips, surfaceHeightTwips)),
+        target);
     return target;
 }

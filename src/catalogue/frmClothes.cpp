@@ -1,10 +1,12 @@
 #include "catalogue/frmClothes.h"
 
+#include "catalogue/ErrorText.h"
 #include "catalogue/PhotoImport.h"
 #include "catalogue/frmEdit.h"
 #include "controls/FlexGrid.h"
 #include "controls/ImageControl.h"
 #include "controls/KeyCodes.h"
+#include "controls/isButton.h"
 #include "core/Captions.h"
 #include "core/Settings.h"
 #include "platform/AppError.h"
@@ -31,14 +33,18 @@ const QString AllEntry = QStringLiteral("   ---- All -----");
 constexpr int GridColumns = 6;
 
 // Geometry in twips, in the control's container.
-QRect twipsOf(const QWidget* w) { return platform::PixelsToTwips(w->geometry()); }
+QRect twipsOf(const QWidget* w) {
+    return platform::PixelsToTwips(w->geometry());
+}
 void placeTwips(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(platform::TwipsToPixels(QRect(left, top, std::max(width, 0), std::max(height, 0))));
 }
-void placeTwips(QWidget* w, const QRect& r) { placeTwips(w, r.x(), r.y(), r.width(), r.height()); }
+void placeTwips(QWidget* w, const QRect& r) {
+    placeTwips(w, r.x(), r.y(), r.width(), r.height());
+}
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, const char* icon) {
+    auto* button = new isButton(QString::fromLatin1(text), QString::fromLatin1(icon), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
@@ -80,27 +86,22 @@ QString wearDateText(const QVariant& value) {
     return QLocale().toString(when.date(), QStringLiteral("dd MMM yyyy"));
 }
 
-QString errorText(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e))
-        return app->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmClothes"));
+    setProperty("helpTopic", QStringLiteral("clothes.html"));
     setWindowTitle(QStringLiteral("Clothes"));
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
-    cmdNew = makeButton(this, "cmdNew", "&New");
-    cmdEditC = makeButton(this, "cmdEditC", "&Edit");
-    cmdDelete = makeButton(this, "cmdDelete", "&Delete");
-    cmdImage = makeButton(this, "cmdImage", "&Photo");
-    cmdSelect = makeButton(this, "cmdSelect", "&Select");
-    cmdHelp = makeButton(this, "cmdHelp", "&Help");
-    cmdSelect0 = makeButton(this, "cmdSelect0", "&Close");
+    cmdNew = makeButton(this, "cmdNew", "&New", "new");
+    cmdEditC = makeButton(this, "cmdEditC", "&Edit", "edit");
+    cmdDelete = makeButton(this, "cmdDelete", "&Delete", "delete");
+    cmdImage = makeButton(this, "cmdImage", "&Photo", "photo");
+    cmdSelect = makeButton(this, "cmdSelect", "&Select", "select");
+    cmdHelp = makeButton(this, "cmdHelp", "&Help", "help");
+    cmdSelect0 = makeButton(this, "cmdSelect0", "&Close", "close");
     placeTwips(cmdNew, 50, 100, 1000, 400);
     placeTwips(cmdEditC, 1080, 100, 1000, 400);
     placeTwips(cmdDelete, 2110, 100, 1000, 400);
@@ -221,14 +222,18 @@ int frmClothes::ShowModal() {
     return platform::ExecDialog(this);
 }
 
-bool frmClothes::PickMode() const { return !cmdSelect->isHidden(); }
+bool frmClothes::PickMode() const {
+    return !cmdSelect->isHidden();
+}
 
 int frmClothes::CurrentKey() const {
     const int row = DataGrid1->Row();
     return row >= 1 ? ToLong(DataGrid1->TextMatrix(row, 0)) : 0;
 }
 
-void frmClothes::ShowError(const QString& description) { platform::MsgBox(description); }
+void frmClothes::ShowError(const QString& description) {
+    platform::MsgBox(description);
+}
 
 void frmClothes::Form_Load() {
     try {
@@ -255,7 +260,7 @@ void frmClothes::Form_Load() {
         DataGrid1_SelChange();
         ApplyCaptions();
     } catch (const std::exception& e) {
-        ShowError(errorText(e) + QStringLiteral(" ") + objectName());
+        ShowError(ErrorText(e) + QStringLiteral(" ") + objectName());
     }
 }
 
@@ -312,12 +317,8 @@ void frmClothes::RefillList(int categoryKey, int locationKey) {
 }
 
 void frmClothes::SetGridHeaders() {
-    static const std::array<std::pair<int, const char*>, GridColumns> headers = {{{-1, "No."},
-                                                                                  {25, "Clothes"},
-                                                                                  {15, "Category"},
-                                                                                  {16, "Location"},
-                                                                                  {27, "worn"},
-                                                                                  {26, "Sets"}}};
+    static const std::array<std::pair<int, const char*>, GridColumns> headers = {
+        {{-1, "No."}, {25, "Clothes"}, {15, "Category"}, {16, "Location"}, {27, "worn"}, {26, "Sets"}}};
     if (DataGrid1->Cols() < GridColumns)
         DataGrid1->SetCols(GridColumns);
     for (int i = 0; i < GridColumns; ++i) {
@@ -338,11 +339,13 @@ void frmClothes::cmbCategory_Click() {
         RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
         DataGrid1_SelChange();
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
-void frmClothes::cmbLocation_Click() { cmbCategory_Click(); }
+void frmClothes::cmbLocation_Click() {
+    cmbCategory_Click();
+}
 
 void frmClothes::DataGrid1_SelChange() {
     const int row = DataGrid1->Row();
@@ -352,7 +355,7 @@ void frmClothes::DataGrid1_SelChange() {
     try {
         ShowDetails(tekKey);
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -393,9 +396,10 @@ void frmClothes::ShowDetails(int key) {
     }
     {
         Recordset sets;
-        OpenRecordset(sets, QStringLiteral("SELECT distinct Kit.Kit FROM KitSet LEFT JOIN Kit ON KitSet.KitKey = "
-                                           "Kit.PKey") +
-                                QStringLiteral(" Where KitSet.COMPONENT = ") + k + QStringLiteral(" order by KIt"));
+        OpenRecordset(sets,
+                      QStringLiteral("SELECT distinct Kit.Kit FROM KitSet LEFT JOIN Kit ON KitSet.KitKey = "
+                                     "Kit.PKey") +
+                          QStringLiteral(" Where KitSet.COMPONENT = ") + k + QStringLiteral(" order by KIt"));
         for (; sets.IsOpen() && !sets.EOF(); sets.MoveNext()) {
             const QVariant name = sets.Value(0);
             if (!IsNull(name))
@@ -454,7 +458,7 @@ void frmClothes::DataGrid1_MouseDown(int button, int, int x, int y) {
         DataGrid1_SelChange();
     } catch (const std::exception& e) {
         DataGrid1->SetRedraw(true);
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -470,7 +474,9 @@ void frmClothes::DataGrid1_KeyDown(int keyCode, int) {
         PickCurrentRow();
 }
 
-void frmClothes::cmdSelect_Click() { PickCurrentRow(); }
+void frmClothes::cmdSelect_Click() {
+    PickCurrentRow();
+}
 
 void frmClothes::PickCurrentRow() {
     const int row = DataGrid1->Row();
@@ -481,9 +487,13 @@ void frmClothes::PickCurrentRow() {
     accept();
 }
 
-void frmClothes::cmdSelect0_Click() { reject(); }
+void frmClothes::cmdSelect0_Click() {
+    reject();
+}
 
-void frmClothes::cmdHelp_Click() { platform::ShowHelp(QStringLiteral("clothes.html")); }
+void frmClothes::cmdHelp_Click() {
+    platform::ShowHelp(QStringLiteral("clothes.html"));
+}
 
 void frmClothes::FollowEditedGarment(bool categoryFiltered, bool locationFiltered, int categoryKey,
                                      int locationKey) {
@@ -528,7 +538,7 @@ void frmClothes::cmdNew_Click() {
         }
         DataGrid1_SelChange();
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -555,7 +565,7 @@ void frmClothes::cmdEditC_Click() {
         }
         DataGrid1_SelChange();
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -578,7 +588,7 @@ void frmClothes::cmdDelete_Click() {
         }
         DataGrid1_SelChange();
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -592,7 +602,7 @@ void frmClothes::cmdImage_Click() {
         LoadPictureFit(picImage[0], imageFile_, box.height(), box.width());
     } catch (const std::exception& e) {
         unsetCursor();
-        platform::MsgBox(errorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
+        platform::MsgBox(ErrorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
     }
 }
 

@@ -30,10 +30,10 @@ public:
     ~frmClothes() override;
 
     // Data exchange with the caller.
-    bool pbSelect = false;  // pick mode: cmdSelect is shown
-    int pbSelectKey = 0;    // out: the chosen garment's key (unchanged when none is chosen)
-    QString pbDescription;  // out: the chosen garment's name
-    int tekKey = 0;         // the garment shown in the detail pane, 0 for none
+    bool pbSelect = false; // pick mode: cmdSelect is shown
+    int pbSelectKey = 0;   // out: the chosen garment's key (unchanged when none is chosen)
+    QString pbDescription; // out: the chosen garment's name
+    int tekKey = 0;        // the garment shown in the detail pane, 0 for none
 
     // Form_Load for this showing (runs once until the window closes).
     void Load();

@@ -1,25 +1,65 @@
 #include "catalogue/frmEdit.h"
 
+#include "catalogue/ErrorText.h"
+#include "catalogue/PhotoImport.h"
+#include "controls/ImageControl.h"
+#include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
 #include "core/Settings.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
+#include "storage/PhotoStore.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace {
 const QString kCloth = QStringLiteral("Cloth");
+// The garment combos' first entry: choosing it keeps the stored key.
+const QString kBlankEntry = QStringLiteral("    ");
+// Garment mode's window size, and the photo pane's.
+constexpr int kGarmentHeight = 6840;
+constexpr int kGarmentWidth = 8400;
+constexpr int kPhotoPaneWidth = 2700;
+constexpr int kPhotoPaneHeight = 3000;
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// An editable combo whose typed text counts as no chosen entry until an entry is chosen again.
+QComboBox* makeTypingCombo(QWidget* parent, const QString& name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    auto chosen = [combo] { combo->setProperty("typed", false); };
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                     [combo] { combo->setProperty("typed", true); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, chosen);
+    QObject::connect(combo, &QComboBox::activated, combo, chosen);
+    return combo;
+}
 
 // Caption entry of each mode's display name.
 int DisplayNameCaption(const QString& regim) {
@@ -64,9 +104,18 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent) {
     options->addStretch();
     connect(group, &QButtonGroup::idClicked, this, &frmEdit::Option1_Click);
 
-    Text1 = new QLineEdit(this);
+    nameRow_ = new QWidget(this);
+    auto* nameLayout = new QHBoxLayout(nameRow_);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    Label4[0] = makeLabel(nameRow_, QStringLiteral("Label4_0"), QStringLiteral("Name"));
+    Text1 = new QLineEdit(nameRow_);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Label4[0]->setBuddy(Text1);
+    nameLayout->addWidget(Label4[0]);
+    nameLayout->addWidget(Text1, 1);
     connect(Text1, &QLineEdit::textEdited, this, [this] { pbChanged = true; });
+
+    BuildGarmentPane();
 
     cmdHelp = new isButton(QStringLiteral("&Help"), QStringLiteral("help"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
@@ -92,10 +141,111 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->addWidget(Label1);
     layout_->addLayout(options);
-    layout_->addWidget(Text1);
+    layout_->addWidget(nameRow_);
+    layout_->addWidget(garmentPane_, 1);
     layout_->addStretch();
     layout_->addLayout(buttons);
     setMinimumWidth(320);
+    ShowGarmentPane(false);
+}
+
+frmEdit::~frmEdit() = default;
+
+void frmEdit::BuildGarmentPane() {
+    garmentPane_ = new QWidget(this);
+    garmentPane_->setObjectName(QStringLiteral("garmentPane"));
+    auto* pane = new QHBoxLayout(garmentPane_);
+    pane->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+
+    Label3 = makeLabel(garmentPane_, QStringLiteral("Label3"), QStringLiteral("Category"));
+    cmbCategory = makeTypingCombo(garmentPane_, QStringLiteral("cmbCategory"));
+    cmdEditCat = new isButton(QStringLiteral("Edit"), QStringLiteral("edit"), garmentPane_);
+    cmdEditCat->setObjectName(QStringLiteral("cmdEditCat"));
+    Label5 = makeLabel(garmentPane_, QStringLiteral("Label5"), QStringLiteral("Location"));
+    cmbLocation = makeTypingCombo(garmentPane_, QStringLiteral("cmbLocation"));
+    cmdEditLoc = new isButton(QStringLiteral("Edit"), QStringLiteral("edit"), garmentPane_);
+    cmdEditLoc->setObjectName(QStringLiteral("cmdEditLoc"));
+    Label4[2] = makeLabel(garmentPane_, QStringLiteral("Label4_2"), QStringLiteral("Cost"));
+    txtCost = new QLineEdit(garmentPane_);
+    txtCost->setObjectName(QStringLiteral("txtCost"));
+    Label2 = makeLabel(garmentPane_, QStringLiteral("Label2"), QStringLiteral("Purchase date"));
+    DateBuy = new Tarvel_DatePicker(garmentPane_);
+    DateBuy->setObjectName(QStringLiteral("DateBuy"));
+    DateBuy->SetFormat(QStringLiteral("d MMM yyyy"));
+    Label6 = makeLabel(garmentPane_, QStringLiteral("Label6"), QStringLiteral("Comments"));
+    txtComments = new QPlainTextEdit(garmentPane_);
+    txtComments->setObjectName(QStringLiteral("txtComments"));
+    txtComments->setTabChangesFocus(true);
+    Label3->setBuddy(cmbCategory);
+    Label5->setBuddy(cmbLocation);
+    Label4[2]->setBuddy(txtCost);
+    Label6->setBuddy(txtComments);
+
+    Label4[1] = makeLabel(garmentPane_, QStringLiteral("Label4_1"), QStringLiteral("Photo"));
+    Picture1 = new QFrame(garmentPane_);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::StyledPanel);
+    Picture1->setAutoFillBackground(true);
+    QPalette paper = Picture1->palette();
+    paper.setColor(QPalette::Window, Qt::white);
+    Picture1->setPalette(paper);
+    Picture1->setFixedSize(platform::TwipsToPixelsX(kPhotoPaneWidth),
+                           platform::TwipsToPixelsY(kPhotoPaneHeight));
+    Image1 = new ImageControl(Picture1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    cmdImage = new isButton(QStringLiteral("&Load Photo"), QStringLiteral("photo"), garmentPane_);
+    cmdImage->setObjectName(QStringLiteral("cmdImage"));
+
+    // The surface a new photo is drawn on for encoding; never shown.
+    Picture2 = new ImageControl(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->Move(0, 0, EncodingSurfaceWidth, EncodingSurfaceHeight);
+    Picture2->hide();
+
+    for (QPushButton* button : {static_cast<QPushButton*>(cmdEditCat), static_cast<QPushButton*>(cmdEditLoc),
+                                static_cast<QPushButton*>(cmdImage)})
+        button->setAutoDefault(false);
+
+    grid->addWidget(Label3, 0, 0);
+    grid->addWidget(cmbCategory, 0, 1);
+    grid->addWidget(cmdEditCat, 0, 2);
+    grid->addWidget(Label5, 1, 0);
+    grid->addWidget(cmbLocation, 1, 1);
+    grid->addWidget(cmdEditLoc, 1, 2);
+    grid->addWidget(Label4[2], 2, 0);
+    grid->addWidget(txtCost, 2, 1);
+    grid->addWidget(Label2, 3, 0);
+    grid->addWidget(DateBuy, 3, 1);
+    grid->addWidget(Label6, 4, 0, 1, 3);
+    grid->addWidget(txtComments, 5, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(5, 1);
+
+    auto* photoColumn = new QVBoxLayout;
+    photoColumn->addWidget(Label4[1]);
+    photoColumn->addWidget(Picture1);
+    photoColumn->addWidget(cmdImage, 0, Qt::AlignHCenter);
+    photoColumn->addStretch();
+    pane->addLayout(grid, 1);
+    pane->addLayout(photoColumn);
+
+    connect(cmdImage, &QPushButton::clicked, this, &frmEdit::cmdImage_Click);
+    connect(cmdEditCat, &QPushButton::clicked, this, &frmEdit::cmdEditCat_Click);
+    connect(cmdEditLoc, &QPushButton::clicked, this, &frmEdit::cmdEditLoc_Click);
+}
+
+void frmEdit::ShowGarmentPane(bool on) {
+    garmentPane_->setVisible(on);
+    Label4[0]->setVisible(on);
+    setProperty("helpTopic",
+                on ? QStringLiteral("garment-editor.html") : QStringLiteral("lookup-editor.html"));
+}
+
+int frmEdit::ChosenIndex(const QComboBox* combo) {
+    if (combo->property("typed").toBool())
+        return -1;
+    return combo->currentIndex();
 }
 
 QString frmEdit::DisplayName(const QString& regim) {
@@ -120,6 +270,8 @@ int frmEdit::ShowModal() {
 
 void frmEdit::Form_Load() {
     Label1->setText(pbDescription);
+    // Garment mode shows the description only when the caller gives one.
+    Label1->setVisible(!IsGarmentMode() || !pbDescription.isEmpty());
     pbRegimN = IsGarmentMode() ? CaptionOr(25, QStringLiteral("Clothes")) : DisplayName(pbRegim);
     setWindowTitle(pbRegimN);
     pbOk = false;
@@ -129,6 +281,15 @@ void frmEdit::Form_Load() {
 
     move(platform::TwipsToPixelsX(ReadEditorPosition(pbRegim, keys::EditorLeft)),
          platform::TwipsToPixelsY(ReadEditorPosition(pbRegim, keys::EditorTop)));
+    const bool garment = IsGarmentMode();
+    ShowGarmentPane(garment);
+    photoFile_.clear();
+    if (garment) {
+        FillLookupCombo(cmbCategory, QStringLiteral("Category"), QStringLiteral("Category"), kBlankEntry,
+                        QString());
+        FillLookupCombo(cmbLocation, QStringLiteral("Location"), QStringLiteral("Location"), kBlankEntry,
+                        QString());
+    }
     resize(width(), platform::TwipsToPixelsY(2100));
     ApplyBackground();
 
@@ -139,8 +300,15 @@ void frmEdit::Form_Load() {
         option->setChecked(false);
         option->show();
     }
-    if (pbNew)
+    if (pbNew) {
         Option1_Click(0);
+        if (garment) {
+            SelectComboItem(cmbCategory, pbCategory);
+            SelectComboItem(cmbLocation, pbLocation);
+        }
+    } else if (garment) {
+        Option1_Click(1);
+    }
     ApplyCaptions();
     pbChanged = false;
 }
@@ -169,6 +337,12 @@ void frmEdit::ApplyCaptions() {
     ApplyCaption(cmdHelp, 4);
     ApplyCaption(OKButton, 20);
     ApplyCaption(CancelButton, 21);
+    ApplyCaption(Label3, 15);
+    ApplyCaption(Label5, 16);
+    ApplyCaption(Label2, 17);
+    ApplyCaption(Label4[2], 18);
+    ApplyCaption(Label6, 19);
+    ApplyCaption(cmdImage, 24);
 }
 
 void frmEdit::Option1_Click(int index) {
@@ -179,12 +353,20 @@ void frmEdit::Option1_Click(int index) {
         Text1->clear();
         Text1->show();
         setWindowTitle(CaptionOr(13, QStringLiteral("Add new")) + QLatin1Char(' ') + pbRegimN);
+        if (IsGarmentMode()) {
+            OpenGarmentRow(true);
+            ShowStoredPhoto();
+        }
         break;
     case 1:
         pbEdit = true;
         Text1->setText(pbDescription);
         Text1->show();
         setWindowTitle(CaptionOr(1, QStringLiteral("Edit")) + QLatin1Char(' ') + pbRegimN);
+        if (IsGarmentMode()) {
+            OpenGarmentRow(pbNew);
+            ShowGarment();
+        }
         break;
     case 2:
         pbDelete = true;
@@ -205,6 +387,18 @@ void frmEdit::Option1_Click(int index) {
 
 void frmEdit::OKButton_Click() {
     pbDescription = Text1->text().trimmed();
+    if (IsGarmentMode()) {
+        if (!pbDescription.isEmpty() && (pbAdd || pbEdit)) {
+            try {
+                SaveGarment();
+            } catch (const std::exception& e) {
+                // Nothing of the garment is written; the dialog closes without OK.
+                platform::MsgBox(ErrorText(e) + QLatin1Char(' ') + objectName());
+                reject();
+                return;
+            }
+        }
+    }
     pbOk = true;
     accept();
 }
@@ -214,10 +408,155 @@ void frmEdit::CancelButton_Click() {
 }
 
 void frmEdit::cmdHelp_Click() {
-    platform::ShowHelp(QStringLiteral("edit.html"));
+    platform::ShowHelp(property("helpTopic").toString());
+}
+
+void frmEdit::OpenGarmentRow(bool appendNew) {
+    try {
+        if (garment_.IsOpen())
+            garment_.Close();
+        const int key = appendNew ? -99 : pbKey;
+        OpenRecordset(garment_, QStringLiteral("select * from cloth where PKey=") + QString::number(key));
+        if (appendNew || garment_.EOF()) {
+            // A garment that is gone is saved as a new one.
+            if (!appendNew)
+                pbKey = 0;
+            garment_.AddNew();
+        }
+    } catch (const std::exception& e) {
+        platform::MsgBox(ErrorText(e));
+    }
+    resize(std::max(width(), platform::TwipsToPixelsX(kGarmentWidth)),
+           platform::TwipsToPixelsY(kGarmentHeight));
+}
+
+void frmEdit::ShowGarment() {
+    try {
+        SelectComboItem(cmbCategory, ToLong(NzNumber(garment_.Value(QStringLiteral("CategoryKey")))));
+        SelectComboItem(cmbLocation, ToLong(NzNumber(garment_.Value(QStringLiteral("LocationKey")))));
+        txtCost->setText(
+            QString::number(ToDouble(NzNumber(garment_.Value(QStringLiteral("Cost")))), 'g', 15));
+        const QVariant bought = garment_.Value(QStringLiteral("DateBuy"));
+        if (!IsNull(bought))
+            DateBuy->SetDateSelected(bought.toDateTime().date());
+        txtComments->setPlainText(NzText(garment_.Value(QStringLiteral("Comments"))).toString());
+        Text1->setText(NzText(garment_.Value(QStringLiteral("Cloth"))).toString());
+    } catch (const std::exception& e) {
+        platform::MsgBox(ErrorText(e));
+    }
+    ShowStoredPhoto();
+}
+
+void frmEdit::ShowStoredPhoto() {
+    Image1->ClearPicture();
+    const QRect box = platform::PixelsToTwips(QRect(QPoint(0, 0), Picture1->size()));
+    ShowPhotoFit(Image1, garment_, QStringLiteral("Photo"), box.height(), box.width());
+}
+
+void frmEdit::SaveGarment() {
+    // The photo first: a picture that cannot be encoded stops the save before anything is written.
+    QString photo;
+    if (!photoFile_.trimmed().isEmpty())
+        photo = PreparePhotoFile(photoFile_, Image1->Picture(), Picture2->Width(), Picture2->Height());
+
+    garment_.SetValue(QStringLiteral("Cloth"), pbDescription);
+    StoreLookup(cmbCategory, QStringLiteral("Category"), true);
+    StoreLookup(cmbLocation, QStringLiteral("Location"), false);
+    pbLocation = ToLong(NzNumber(garment_.Value(QStringLiteral("LocationKey"))));
+    pbCategory = ToLong(NzNumber(garment_.Value(QStringLiteral("CategoryKey"))));
+    garment_.SetValue(QStringLiteral("Cost"), ToDouble(txtCost->text()));
+    garment_.SetValue(QStringLiteral("Comments"), txtComments->toPlainText());
+    const QDate bought = DateBuy->DateSelected();
+    garment_.SetValue(QStringLiteral("DateBuy"),
+                      bought.isValid() ? QVariant(QDateTime(bought, QTime(0, 0))) : QVariant());
+    if (!photo.isEmpty()) {
+        if (!StorePhoto(photo, garment_, QStringLiteral("Photo")))
+            throw AppError(75, QStringLiteral("The photo cannot be stored: ") + photo);
+        // Its bytes are in the row now.
+        if (photo == TempImagePath())
+            QFile::remove(photo);
+    }
+    SaveBatch(garment_);
+    if (pbKey < 1) {
+        Recordset newest;
+        OpenRecordset(newest, QStringLiteral("select top 1 PKey from Cloth order by PKey desc"));
+        if (newest.IsOpen() && !newest.EOF())
+            pbKey = ToLong(newest.Value(0));
+    }
+}
+
+void frmEdit::StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName) {
+    const QString keyColumn = table + QStringLiteral("Key");
+    const int index = ChosenIndex(combo);
+    if (index > 0) {
+        garment_.SetValue(keyColumn, combo->itemData(index).toInt());
+        garment_.SetValue(table, combo->itemText(index));
+        return;
+    }
+    const QString typed = combo->currentText().trimmed();
+    if (typed.isEmpty())
+        return; // the blank entry: the key stays as it was
+    int key = lookUpTypedName ? FindKey(table, table, typed) : -1;
+    QString name = typed;
+    if (key > 0) {
+        const int existing = combo->findData(key);
+        if (existing >= 0)
+            name = combo->itemText(existing);
+    } else {
+        key = InsertValue(table, table, typed);
+        if (key <= 0)
+            throw AppError(3251, QStringLiteral("The new entry cannot be added: ") + typed);
+    }
+    garment_.SetValue(keyColumn, key);
+    garment_.SetValue(table, name);
+}
+
+void frmEdit::cmdImage_Click() {
+    try {
+        const QString file = ChoosePictureFile(this);
+        if (file.isEmpty()) {
+            // The choice made earlier in this opening is dropped, and the stored photo shows again.
+            photoFile_.clear();
+            ShowStoredPhoto();
+            return;
+        }
+        const QRect box = platform::PixelsToTwips(QRect(QPoint(0, 0), Picture1->size()));
+        // A file that cannot be shown is not taken: what is shown is what OK stores.
+        if (LoadPictureFit(Image1, file, box.height(), box.width())) {
+            photoFile_ = file;
+            pbChanged = true;
+        }
+    } catch (const std::exception& e) {
+        unsetCursor();
+        platform::MsgBox(ErrorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
+    }
+}
+
+void frmEdit::cmdEditCat_Click() {
+    EditLookup(cmbCategory, cmdEditCat, QStringLiteral("Category"));
+}
+
+void frmEdit::cmdEditLoc_Click() {
+    EditLookup(cmbLocation, cmdEditLoc, QStringLiteral("Location"));
+}
+
+void frmEdit::EditLookup(QComboBox* combo, QPushButton* button, const QString& table) {
+    try {
+        LookupCombo spec;
+        spec.combo = combo;
+        spec.table = table;
+        spec.firstItem = kBlankEntry;
+        // Level with the button that opened it.
+        EditLookupEntry(this, spec, y() + button->mapTo(this, QPoint(0, 0)).y());
+    } catch (const std::exception& e) {
+        platform::MsgBox(ErrorText(e));
+    }
 }
 
 void frmEdit::done(int result) {
+    // A garment row not written by OK is dropped.
+    if (garment_.IsOpen())
+        garment_.Close();
     Form_QueryUnload();
     loaded_ = false;
     QDialog::done(result);
@@ -237,7 +576,7 @@ bool frmEdit::EditLookupEntry(QWidget* parent, const LookupCombo& spec, int top)
     editor.pbRegim = spec.table;
     editor.pbOk = false;
     int key = 0;
-    const int index = combo->currentIndex();
+    const int index = ChosenIndex(combo);
     if (index >= spec.firstChosenIndex && index < combo->count()) {
         editor.pbDescription = combo->currentText();
         key = combo->itemData(index).toInt();

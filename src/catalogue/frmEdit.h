@@ -5,24 +5,37 @@
 // action was chosen (pbAdd, pbEdit, pbDelete) and the text (pbDescription), and performs the
 // change; EditLookupEntry below is that caller for an Edit button beside a lookup combo.
 //
+// Garment mode goes straight into Add new (pbNew) or Edit (pbKey) and writes the garment row on
+// OK: name, category and location (a typed name is looked up first for a category and always
+// added for a location), cost, purchase date, comments and the photo; pbKey, pbCategory and
+// pbLocation then hold what was saved.
+//
 // Use: set the pb* inputs, then ShowModal() (which loads the dialog and runs it through
 // platform::ExecDialog). A caller that must place the dialog itself calls Load() first, moves it,
 // then ShowModal().
+#include "storage/Recordset.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
 
+class ImageControl;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
+class QWidget;
+class Tarvel_DatePicker;
 
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
     explicit frmEdit(QWidget* parent = nullptr);
+    ~frmEdit() override;
 
     // Data exchange with the caller.
     QString pbRegim;       // "Cloth", or the lookup table's name
@@ -61,13 +74,38 @@ public:
     // places the editor at that height. Returns true when the editor was confirmed.
     static bool EditLookupEntry(QWidget* parent, const LookupCombo& spec, int top = -1);
 
-    // Controls.
+    // The list index of a combo's chosen entry; -1 when the user has typed a text of their own
+    // since an entry was last chosen (an editable combo's text then names no entry).
+    static int ChosenIndex(const QComboBox* combo);
+
+    // Controls of every mode.
     QLabel* Label1;
     std::array<QRadioButton*, 3> Option1; // 0 Add new, 1 Edit, 2 Delete
     QLineEdit* Text1;
     QPushButton* OKButton;
     QPushButton* CancelButton;
     QPushButton* cmdHelp;
+
+    // Controls of garment mode.
+    std::array<QLabel*, 3> Label4; // 0 the name, 1 the photo, 2 the cost
+    QLabel* Label2;                // purchase date
+    QLabel* Label3;                // category
+    QLabel* Label5;                // location
+    QLabel* Label6;                // comments
+    QComboBox* cmbCategory;
+    QComboBox* cmbLocation;
+    QPushButton* cmdEditCat;
+    QPushButton* cmdEditLoc;
+    QLineEdit* txtCost;
+    Tarvel_DatePicker* DateBuy;
+    QPlainTextEdit* txtComments;
+    QFrame* Picture1;
+    ImageControl* Image1;
+    ImageControl* Picture2; // the hidden encoding surface
+    QPushButton* cmdImage;
+
+    // The photo file chosen in this opening ("" when none).
+    const QString& PhotoFileName() const { return photoFile_; }
 
 protected:
     // Every way of closing (OK, Cancel, Escape, the window frame) ends here.
@@ -78,6 +116,9 @@ private slots:
     void OKButton_Click();
     void CancelButton_Click();
     void cmdHelp_Click();
+    void cmdImage_Click();
+    void cmdEditCat_Click();
+    void cmdEditLoc_Click();
 
 private:
     void Form_Load();
@@ -85,7 +126,21 @@ private:
     bool IsGarmentMode() const;
     void ApplyBackground();
     void ApplyCaptions();
+    void BuildGarmentPane();
+    void ShowGarmentPane(bool on);
+    // Garment mode: the row of the action, and the controls loaded from it.
+    void OpenGarmentRow(bool appendNew);
+    void ShowGarment();
+    void ShowStoredPhoto();
+    void SaveGarment();
+    // The key for a combo's chosen entry or typed name; writes the name column's copy too.
+    void StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName);
+    void EditLookup(QComboBox* combo, QPushButton* button, const QString& table);
 
     QVBoxLayout* layout_;
+    QWidget* nameRow_;
+    QWidget* garmentPane_;
+    Recordset garment_;
+    QString photoFile_;
     bool loaded_ = false;
 };

@@ -8,16 +8,28 @@
 #include <cmath>
 
 namespace {
-int toPixelsX(double twips) { return int(std::lround(twips / platform::TwipsPerPixelX())); }
-int toPixelsY(double twips) { return int(std::lround(twips / platform::TwipsPerPixelY())); }
+int toPixelsX(double twips) {
+    return int(std::lround(twips / platform::TwipsPerPixelX()));
+}
+int toPixelsY(double twips) {
+    return int(std::lround(twips / platform::TwipsPerPixelY()));
+}
 } // namespace
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
 
-void ImageControl::SetLeft(double twips) { Move(twips, top_, width_, height_); }
-void ImageControl::SetTop(double twips) { Move(left_, twips, width_, height_); }
-void ImageControl::SetWidth(double twips) { Move(left_, top_, twips, height_); }
-void ImageControl::SetHeight(double twips) { Move(left_, top_, width_, twips); }
+void ImageControl::SetLeft(double twips) {
+    Move(twips, top_, width_, height_);
+}
+void ImageControl::SetTop(double twips) {
+    Move(left_, twips, width_, height_);
+}
+void ImageControl::SetWidth(double twips) {
+    Move(left_, top_, twips, height_);
+}
+void ImageControl::SetHeight(double twips) {
+    Move(left_, top_, width_, twips);
+}
 
 void ImageControl::Move(double left, double top, double width, double height) {
     left_ = left;
@@ -67,8 +79,12 @@ bool ImageControl::LoadPicture(const QString& filePath) {
     return true;
 }
 
-double ImageControl::NaturalWidth() const { return picture_.width() * platform::TwipsPerPixelX(); }
-double ImageControl::NaturalHeight() const { return picture_.height() * platform::TwipsPerPixelY(); }
+double ImageControl::NaturalWidth() const {
+    return picture_.width() * platform::TwipsPerPixelX();
+}
+double ImageControl::NaturalHeight() const {
+    return picture_.height() * platform::TwipsPerPixelY();
+}
 
 QImage ImageControl::ReadPicture(const QString& filePath) {
     if (filePath.isEmpty())
@@ -97,8 +113,8 @@ void ImageControl::paintEvent(QPaintEvent*) {
         return;
     }
     if (scaled_.size() != size()) {
-        scaled_ = QPixmap::fromImage(
-            picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_ =
+            QPixmap::fromImage(picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     painter.drawPixmap(0, 0, scaled_);
 }

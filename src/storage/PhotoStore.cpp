@@ -59,7 +59,9 @@ bool boxFits(double boxHeight, double boxWidth) {
 }
 
 // Rounds half to even, then divides by 2 dropping the fraction.
-long halfOfRounded(double value) { return std::lrint(value) / 2; }
+long halfOfRounded(double value) {
+    return std::lrint(value) / 2;
+}
 
 } // namespace
 
@@ -89,7 +91,8 @@ bool FitPicture(ImageControl* image, double boxHeight, double boxWidth) {
     return true;
 }
 
-bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight, double boxWidth) {
+bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight,
+                  double boxWidth) {
     if (!boxFits(boxHeight, boxWidth))
         return false;
     if (loadStoredPhoto(image, rs, column) != StoredPhoto::Loaded)

@@ -14,7 +14,8 @@ class Recordset;
 
 // Shows the stored photo of the recordset's current row fitted into the box (twips); true when
 // shown. No photo clears the picture.
-bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight, double boxWidth);
+bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight,
+                  double boxWidth);
 // Shows the stored photo at its natural size; true when shown. No photo clears the picture.
 bool ShowPhoto(ImageControl* image, Recordset& rs, const QString& column);
 // Puts the file's bytes into the column of the current row (replacing what it held); the caller

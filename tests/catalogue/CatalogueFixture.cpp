@@ -28,8 +28,8 @@ namespace fixture {
 namespace {
 
 storage::Connection connect() {
-    return storage::Connection(BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(),
-                                                     QString()));
+    return storage::Connection(
+        BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString()));
 }
 
 void appendWord(QByteArray& out, int value) {
@@ -91,9 +91,10 @@ QByteArray JpegOfSize(int width, int height, qint64 size) {
 }
 
 QByteArray TinyGif() {
-    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
-                                        0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
-                                        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01,
+                                        0x00, 0x80, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00,
+                                        0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
+                                        0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     return QByteArray(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 
@@ -171,7 +172,9 @@ QVariant Scalar(const QString& sql) {
     return statement.step() ? statement.column(0) : QVariant();
 }
 
-int Count(const QString& sql) { return Scalar(sql).toInt(); }
+int Count(const QString& sql) {
+    return Scalar(sql).toInt();
+}
 
 int AddLookup(const QString& table, const QString& name) {
     Execute(QStringLiteral("INSERT INTO %1 (%1) VALUES (?)").arg(table), {name});

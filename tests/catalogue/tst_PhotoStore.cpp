@@ -24,7 +24,9 @@ QString tempName(int digit) {
     return DataPath + QStringLiteral("/tmp") + QString::number(digit) + QStringLiteral("2341KLZX.dat");
 }
 
-bool noTempFiles() { return !QFile::exists(tempName(0)) && !QFile::exists(tempName(1)); }
+bool noTempFiles() {
+    return !QFile::exists(tempName(0)) && !QFile::exists(tempName(1));
+}
 
 // A recordset on one garment's row, as the windows open it.
 void openGarment(Recordset& rs, int key) {
@@ -89,19 +91,19 @@ private slots:
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
         // Natural sizes are the pixels at the screen's twips per pixel; the boxes are chosen from them.
-        QTest::newRow("twice as tall as wide, square box") << 100 << 200 << 3020.0 << 3020.0 << 760.0 << 10.0
-                                                           << 1500.0 << 3000.0;
-        QTest::newRow("twice as wide as tall, square box") << 200 << 100 << 3020.0 << 3020.0 << 10.0 << 760.0
-                                                           << 3000.0 << 1500.0;
-        QTest::newRow("equal ratios fit by width") << 100 << 100 << 3020.0 << 3020.0 << 10.0 << 10.0 << 3000.0
-                                                   << 3000.0;
-        QTest::newRow("small picture is enlarged") << 10 << 20 << 3020.0 << 3020.0 << 760.0 << 10.0 << 1500.0
-                                                   << 3000.0;
-        QTest::newRow("large picture is reduced") << 400 << 100 << 1020.0 << 2020.0 << 10.0 << 260.0 << 2000.0
-                                                  << 500.0;
+        QTest::newRow("twice as tall as wide, square box")
+            << 100 << 200 << 3020.0 << 3020.0 << 760.0 << 10.0 << 1500.0 << 3000.0;
+        QTest::newRow("twice as wide as tall, square box")
+            << 200 << 100 << 3020.0 << 3020.0 << 10.0 << 760.0 << 3000.0 << 1500.0;
+        QTest::newRow("equal ratios fit by width")
+            << 100 << 100 << 3020.0 << 3020.0 << 10.0 << 10.0 << 3000.0 << 3000.0;
+        QTest::newRow("small picture is enlarged")
+            << 10 << 20 << 3020.0 << 3020.0 << 760.0 << 10.0 << 1500.0 << 3000.0;
+        QTest::newRow("large picture is reduced")
+            << 400 << 100 << 1020.0 << 2020.0 << 10.0 << 260.0 << 2000.0 << 500.0;
         // Left: 1001 - 500.5 rounded, integer-divided by 2, + 10.
-        QTest::newRow("a fraction of a twip to spare") << 2 << 4 << 1021.0 << 1021.0 << 260.0 << 10.0 << 500.5
-                                               << 1001.0;
+        QTest::newRow("a fraction of a twip to spare")
+            << 2 << 4 << 1021.0 << 1021.0 << 260.0 << 10.0 << 500.5 << 1001.0;
     }
     void fitRule() {
         QFETCH(int, pixelsWide);
@@ -288,8 +290,8 @@ private slots:
         QTest::newRow("webp") << PictureBytes(64, 32, "WEBP") << "p.webp" << true;
         QTest::newRow("tiff") << PictureBytes(64, 32, "TIFF") << "p.tif" << true;
         QTest::newRow("png named jpg") << PictureBytes(64, 32, "PNG") << "png.jpg" << true;
-        QTest::newRow("cut JPEG, first half") << JpegBytes(400, 200).left(JpegBytes(400, 200).size() / 2)
-                                              << "half.jpg" << true;
+        QTest::newRow("cut JPEG, first half")
+            << JpegBytes(400, 200).left(JpegBytes(400, 200).size() / 2) << "half.jpg" << true;
         QTest::newRow("cut JPEG, header only") << JpegBytes(64, 32).left(100) << "cut.jpg" << false;
         QTest::newRow("zero bytes") << QByteArray() << "zero.jpg" << false;
         QTest::newRow("text named jpg") << QByteArray("just some words\n") << "text.jpg" << false;
@@ -305,7 +307,8 @@ private slots:
         QCOMPARE(LoadPictureFit(image.get(), file, 2020, 2020), shown);
         if (shown) {
             QVERIFY(image->Stretch());
-            QCOMPARE(image->Width(), 2000.0 * (image->Picture().width() >= image->Picture().height() ? 1 : 0.5));
+            QCOMPARE(image->Width(),
+                     2000.0 * (image->Picture().width() >= image->Picture().height() ? 1 : 0.5));
         } else {
             QCOMPARE(image->Picture().size(), QSize(10, 10));
             QCOMPARE(image->Left(), 777.0);
@@ -327,7 +330,8 @@ private slots:
         timer.start();
         QVERIFY(LoadPictureFit(image.get(), file, 3020, 3020));
         QVERIFY2(timer.elapsed() < 20000, "a huge picture must not hang the program");
-        QCOMPARE(image->Picture().size(), QSize(ImageControl::MaxPicturePixels, ImageControl::MaxPicturePixels));
+        QCOMPARE(image->Picture().size(),
+                 QSize(ImageControl::MaxPicturePixels, ImageControl::MaxPicturePixels));
         QCOMPARE(image->Width(), 3000.0);
         QCOMPARE(image->Height(), 3000.0);
 

@@ -60,7 +60,8 @@ void clickHeader(FlexGrid* grid, int col) {
 }
 
 QString ini(const char* section, const char* key) {
-    return ReadIni(SettingsFilePath(), QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("?"));
+    return ReadIni(SettingsFilePath(), QString::fromLatin1(section), QString::fromLatin1(key),
+                   QStringLiteral("?"));
 }
 
 } // namespace
@@ -114,9 +115,12 @@ private slots:
         AddSet(QStringLiteral("Party"), {shirt}, {QDate(2024, 3, 1)});
         const auto w = open();
         FlexGrid* grid = w->DataGrid1;
-        QCOMPARE(column(grid, 1), QStringList({QStringLiteral("Shirt"), QStringLiteral("Jeans"), QStringLiteral("Unused")}));
-        QCOMPARE(column(grid, 4), QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("0")}));
-        QCOMPARE(column(grid, 5), QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}));
+        QCOMPARE(column(grid, 1),
+                 QStringList({QStringLiteral("Shirt"), QStringLiteral("Jeans"), QStringLiteral("Unused")}));
+        QCOMPARE(column(grid, 4),
+                 QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("0")}));
+        QCOMPARE(column(grid, 5),
+                 QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}));
         const QStringList headers = {QStringLiteral("No."),      QStringLiteral("Clothes"),
                                      QStringLiteral("Category"), QStringLiteral("Location"),
                                      QStringLiteral("worn"),     QStringLiteral("Sets")};
@@ -137,9 +141,11 @@ private slots:
         QCOMPARE(w->tekKey, coat);
         QCOMPARE(w->lblName->text(), QStringLiteral("Coat"));
         // Distinct dates, newest first; set names in order.
-        QCOMPARE(listTexts(w->lstDressed), QStringList({QStringLiteral("07 Feb 2024"), QStringLiteral("05 Jan 2024"),
-                                                        QStringLiteral("01 Oct 2023")}));
-        QCOMPARE(listTexts(w->lstUsing), QStringList({QStringLiteral("Autumn"), QStringLiteral("Winter walk")}));
+        QCOMPARE(listTexts(w->lstDressed),
+                 QStringList({QStringLiteral("07 Feb 2024"), QStringLiteral("05 Jan 2024"),
+                              QStringLiteral("01 Oct 2023")}));
+        QCOMPARE(listTexts(w->lstUsing),
+                 QStringList({QStringLiteral("Autumn"), QStringLiteral("Winter walk")}));
         // The photo, fitted into the pane: its full height less the margins, centred across.
         ImageControl* photo = w->picImage[0];
         QVERIFY(photo->HasPicture());
@@ -153,7 +159,8 @@ private slots:
         QCOMPARE(w->tekKey, hat);
         QCOMPARE(w->lblName->text(), QStringLiteral("Hat"));
         QVERIFY(!photo->HasPicture());
-        QCOMPARE(listTexts(w->lstDressed), QStringList({QStringLiteral("07 Feb 2024"), QStringLiteral("05 Jan 2024")}));
+        QCOMPARE(listTexts(w->lstDressed),
+                 QStringList({QStringLiteral("07 Feb 2024"), QStringLiteral("05 Jan 2024")}));
         QCOMPARE(listTexts(w->lstUsing), QStringList({QStringLiteral("Winter walk")}));
         QVERIFY(dialogs_->messages.isEmpty());
     }
@@ -184,7 +191,8 @@ private slots:
             QCOMPARE(w->cmbCategory->currentIndex(), 0);
             QCOMPARE(w->DataGrid1->Rows(), 5);
             chooseEntry(w->cmbCategory, QStringLiteral("Shirts"));
-            QCOMPARE(column(w->DataGrid1, 1), QStringList({QStringLiteral("White shirt"), QStringLiteral("Blue shirt")}));
+            QCOMPARE(column(w->DataGrid1, 1),
+                     QStringList({QStringLiteral("White shirt"), QStringLiteral("Blue shirt")}));
             QCOMPARE(w->lblName->text(), QStringLiteral("White shirt"));
             chooseEntry(w->cmbLocation, QStringLiteral("Drawer"));
             QCOMPARE(column(w->DataGrid1, 1), QStringList({QStringLiteral("Blue shirt")}));
@@ -200,7 +208,8 @@ private slots:
         // The list positions are stored, not keys (Drawer sorts before Wardrobe).
         QCOMPARE(ini("ClosetryCloth", "Category"), QStringLiteral("2"));
         QCOMPARE(ini("ClosetryCloth", "Location"), QStringLiteral("0"));
-        WriteIni(SettingsFilePath(), QStringLiteral("ClosetryCloth"), QStringLiteral("Location"), QStringLiteral("1"));
+        WriteIni(SettingsFilePath(), QStringLiteral("ClosetryCloth"), QStringLiteral("Location"),
+                 QStringLiteral("1"));
         {
             const auto w = open();
             QCOMPARE(w->cmbCategory->currentText(), QStringLiteral("Trousers"));
@@ -209,8 +218,10 @@ private slots:
             w->reject();
         }
         // A position beyond the list: no selection, no filter.
-        WriteIni(SettingsFilePath(), QStringLiteral("ClosetryCloth"), QStringLiteral("Category"), QStringLiteral("9"));
-        WriteIni(SettingsFilePath(), QStringLiteral("ClosetryCloth"), QStringLiteral("Location"), QStringLiteral("9"));
+        WriteIni(SettingsFilePath(), QStringLiteral("ClosetryCloth"), QStringLiteral("Category"),
+                 QStringLiteral("9"));
+        WriteIni(SettingsFilePath(), QStringLiteral("ClosetryCloth"), QStringLiteral("Location"),
+                 QStringLiteral("9"));
         {
             const auto w = open();
             QCOMPARE(w->cmbCategory->currentIndex(), -1);
@@ -234,7 +245,8 @@ private slots:
         FlexGrid* grid = w->DataGrid1;
         grid->SetColWidth(2, 1234);
         clickHeader(grid, 1);
-        QCOMPARE(column(grid, 1), QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}));
+        QCOMPARE(column(grid, 1),
+                 QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}));
         QVERIFY(w->pctSort->isVisible());
         QVERIFY(w->imgAsc->isVisible());
         QVERIFY(!w->imgDesc->isVisible());
@@ -245,21 +257,25 @@ private slots:
         QCOMPARE(ini("ClosetryCloth", "Grid1Col2"), QStringLiteral("1234"));
         // The indicator sits at the right end of the sorted column's header.
         const QRect indicator = w->pctSort->geometry();
-        const int columnRight = grid->geometry().left() + grid->horizontalHeader()->sectionViewportPosition(1) +
+        const int columnRight = grid->geometry().left() +
+                                grid->horizontalHeader()->sectionViewportPosition(1) +
                                 grid->horizontalHeader()->sectionSize(1);
         QVERIFY(std::abs(indicator.right() + 1 - columnRight) <= 2);
 
         // The next click, on another column, sorts that one descending.
         clickHeader(grid, 4);
-        QCOMPARE(column(grid, 1), QStringList({QStringLiteral("Bravo"), QStringLiteral("Alpha"), QStringLiteral("Charlie")}));
-        QCOMPARE(column(grid, 4), QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("0")}));
+        QCOMPARE(column(grid, 1),
+                 QStringList({QStringLiteral("Bravo"), QStringLiteral("Alpha"), QStringLiteral("Charlie")}));
+        QCOMPARE(column(grid, 4),
+                 QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("0")}));
         QVERIFY(w->imgDesc->isVisible());
         QVERIFY(!w->imgAsc->isVisible());
         QCOMPARE(w->SortClause(), QStringLiteral("CountUsing desc"));
 
         // The sort survives a filter change.
         chooseEntry(w->cmbCategory, QStringLiteral("   ---- All -----"));
-        QCOMPARE(column(grid, 1), QStringList({QStringLiteral("Bravo"), QStringLiteral("Alpha"), QStringLiteral("Charlie")}));
+        QCOMPARE(column(grid, 1),
+                 QStringList({QStringLiteral("Bravo"), QStringLiteral("Alpha"), QStringLiteral("Charlie")}));
 
         // A press in the data rows sorts nothing.
         clickHeader(grid, 1);
@@ -280,7 +296,8 @@ private slots:
         dialogs_->answer(platform::vbNo);
         QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
         QCOMPARE(dialogs_->messages.size(), 1);
-        QCOMPARE(dialogs_->messages.first().prompt, QStringLiteral("Are you sure you want to delete this record?"));
+        QCOMPARE(dialogs_->messages.first().prompt,
+                 QStringLiteral("Are you sure you want to delete this record?"));
         QCOMPARE(dialogs_->messages.first().title, QStringLiteral("Delete garment"));
         QVERIFY(dialogs_->messages.first().style & platform::vbYesNo);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), 3);
@@ -442,10 +459,12 @@ private slots:
             QCOMPARE(using_.top(), dressed.top());
             QCOMPARE(using_.height(), dressed.height());
             QVERIFY(std::abs(using_.width() - (frame2.width() - using_.left() - 200)) <= 15);
-            QVERIFY(std::abs(twips(w->Picture1).height() - (frame2.height() - twips(w->Picture1).top() - 100)) <= 15);
+            QVERIFY(std::abs(twips(w->Picture1).height() -
+                             (frame2.height() - twips(w->Picture1).top() - 100)) <= 15);
         };
         check(14000, 9000);
-        QVERIFY(std::abs(frame1.left() - (platform::PixelsToTwipsX(w->width()) - frame1.width() - 250)) <= 15);
+        QVERIFY(std::abs(frame1.left() - (platform::PixelsToTwipsX(w->width()) - frame1.width() - 250)) <=
+                15);
         check(7000, 6000);
         QCOMPARE(frame1.left(), 4200);
     }
