@@ -1,0 +1,17 @@
+#pragma once
+// Window handlers catch what reaches them: an error is shown in a message box with its
+// description, and the program goes on.
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+
+#include <exception>
+
+template <class Handler> void RunHandler(Handler&& handler) {
+    try {
+        handler();
+    } catch (const AppError& e) {
+        platform::MsgBox(e.description());
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The program's main window: the list of clothing sets on the left, the selected set's panels in
+// the frame frmSet on the right, and the commands for sets, lookup lists, the filter, backup and
+// restore, settings and help.
+#include "storage/Recordset.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+
+class FlexGrid;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+class MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainForm(QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // The set shown in the panels, and the changes to it not yet written.
+    int CurrentSetKey = 0;
+    bool ComponentsChanged = false;
+    bool WearLogChanged = false;
+    // Set once the start-up sequence has finished (also after an error in it).
+    bool Loaded = false;
+
+    // The set list: the result set behind the grid and how it was queried and sorted.
+    Recordset SetList;
+    QString SetQuery;
+    std::array<QString, 11> FieldNames;
+    QString SortDirection; // "asc", "desc", or "" before the first header click
+    int SortColumn = 0;
+    QString SortText;     // the sort applied to SetList, re-applied after every requery
+    int HeaderHeight = 0; // twips: the top of the first data row
+
+    // The base query of the set list.
+    static QString BaseQuery();
+
+    void SetGridHeaders();
+    void ApplyCaptions();
+    // Requeries the list for the given keys (0 or less: any) and refills the grid.
+    void ApplyFilter(int destinationKey, int weatherKey, int temperatureKey);
+    // Requeries with the active filter and sort and refills the grid.
+    void RefreshSetList();
+
+    // Operations of the right-hand pane's panels (components with their canvas, and the wear
+    // log), driven by the set selection and by closing.
+    virtual void ShowComponents(int setKey);
+    virtual void SaveComponents(int setKey);
+    virtual void ShowWearLog(int setKey);
+    virtual void SaveWearLog(int setKey);
+    // Shows or hides the canvas selection handles.
+    virtual void IsSelected(bool selected);
+
+    // How the program ends once the window has closed, or at once from File > Close. The default
+    // leaves the event loop; tests record the call instead.
+    static void SetEndProgramHandler(std::function<void()> handler);
+
+    // Left pane.
+    QFrame* Shape2;
+    QFrame* Frame1;
+    QPushButton* cmdNew;
+    QPushButton* cmdEditSet;
+    QPushButton* cmdDelete;
+    QPushButton* cmdAllCothes;
+    QPushButton* cmddFilter;
+    QPushButton* cmdHelp;
+    QLabel* lblFilter;
+    QLabel* lblDestination;
+    QLabel* lblWeather;
+    QLabel* lblTemperature;
+    QComboBox* cmbDestination;
+    QComboBox* cmbWeather;
+    QComboBox* cmbTemperature;
+    QPushButton* cmdEdit;
+    QPushButton* cmdEditW;
+    QPushButton* cmdEditT;
+    FlexGrid* DataGrid1;
+    QWidget* pctSort;
+    QLabel* imgAsc;
+    QLabel* imgDesc;
+    QFrame* picDivider1;
+    // Right-hand pane.
+    QGroupBox* frmSet;
+    // Bottom edge.
+    QLabel* Label5;
+    QLabel* Label10;
+
+    // Menus.
+    QMenu* mnuFile;
+    QAction* mnuPrint;
+    QAction* mnuSettings;
+    QAction* mnuBackup;
+    QAction* mnuRestore;
+    QAction* mnuClose;
+    QMenu* mnuClothing;
+    QAction* mnuAddNewSet;
+    QAction* mnuEditSet;
+    QAction* mnuDeleteSet;
+    QAction* mnuClothList;
+    QMenu* mnuHelp;
+    QAction* mnuContent;
+    QAction* mnuAbout;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void DataGrid1_SelChange();
+    void DataGrid1_MouseDown(int button, int shift, int x, int y);
+    void DataGrid1_LostFocus();
+    void cmdNew_Click();
+    void cmdEditSet_Click();
+    void cmdDelete_Click();
+    void cmdAllCothes_Click();
+    void cmddFilter_Click();
+    void cmdHelp_Click();
+    void cmdEdit_Click();
+    void cmdEditW_Click();
+    void cmdEditT_Click();
+    void mnuPrint_Click();
+    void mnuSettings_Click();
+    void mnuBackup_Click();
+    void mnuRestore_Click();
+    void mnuClose_Click();
+    void mnuAbout_Click();
+    void Label10_Click();
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void Form_Load();
+    void Form_QueryUnload();
+    void Form_Unload();
+    void Form_Resize();
+
+    void FillMainLookupCombos();
+    void EditMainLookup(QComboBox* combo, const QString& table, const QString& orderColumn);
+    // Reopens SetList with SetQuery (and SortText when applySort) and refills the grid.
+    void RequerySetList(bool applySort, bool blankRowWhenEmpty);
+    // FillGrid and SetGridHeaders; the blank row of an empty list shows empty cells.
+    void FillSetGrid();
+    // The reload after New and Edit: the row of set k becomes current and is shown.
+    void ReloadAndSelect(int setKey);
+    // Runs the selection-change step when the highlighted row is not the set the panels show.
+    void FollowCurrentRow();
+    int CurrentRowKey() const;
+    bool HasDataRow() const;
+    void SavePendingChanges();
+    void PlaceSortArrow(int column);
+    void OpenSetEditor(bool isNew, int key);
+
+    // Pane sizes kept for the panels of the right-hand pane (twips).
+    int grid2Width_ = 2500;
+    int picture1Height_ = 6000;
+    bool blankRow_ = false; // SetList holds the unsaved blank row of an empty list
+};

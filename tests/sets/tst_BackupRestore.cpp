@@ -1,0 +1,277 @@
+// Backup and restore through the main window's menu commands, with the file dialogs and the
+// question answered through the platform seam: the copies, the setting, the safety copy, the
+// refusals, and the list showing the restored data afterwards.
+#include "SetsFixture.h"
+
+#include "controls/FlexGrid.h"
+#include "core/Settings.h"
+#include "platform/AppError.h"
+#include "sets/BackupRestore.h"
+#include "storage/DataAccess.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QStringList SafetyCopies(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("closetry_*")}, QDir::Files, QDir::Name);
+}
+const QString kQuestion =
+    QStringLiteral("Are you sure you want to replace your database file on the old file from backup?");
+} // namespace
+
+class TestBackupRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        world = std::make_unique<SetsWorld>();
+        backup::SetClock([] { return QDateTime(QDate(2026, 12, 7), QTime(14, 22, 33)); });
+    }
+    void cleanup() {
+        backup::SetClock({});
+        world.reset();
+    }
+
+    void backupCopiesAndRemembersPath();
+    void backupCancelledDoesNothing();
+    void backupToUnwritablePlace();
+    void backupKeepsFilterAndSort();
+    void restoreAbsentFile();
+    void restoreRefusesForeignFile_data();
+    void restoreRefusesForeignFile();
+    void restoreAcceptedShowsRestoredData();
+    void restoreAnsweredNo();
+    void twoRestoresInOneSecondKeepBothCopies();
+    void restoreWithoutDatabase();
+    void failedCopyPutsDatabaseBack();
+
+private:
+    // Makes a backup of the current database at path through the menu command.
+    void backupTo(MainForm& form, const QString& path) {
+        world->dialogs.chooseFile(path);
+        form.mnuBackup->trigger();
+    }
+    void restoreFrom(MainForm& form, const QString& path, int answer = platform::vbYes) {
+        world->dialogs.chooseFile(path);
+        world->dialogs.answer(answer);
+        form.mnuRestore->trigger();
+    }
+    std::unique_ptr<SetsWorld> world;
+    QTemporaryDir elsewhere;
+};
+
+void TestBackupRestore::backupCopiesAndRemembersPath() {
+    AddSet(QStringLiteral("Kept"));
+    RecordingMainForm form;
+    const QString target = elsewhere.filePath(QStringLiteral("my backup")); // no extension
+    backupTo(form, target);
+    QCOMPARE(world->dialogs.fileRequests.size(), 1);
+    const platform::FileDialogRequest& request = world->dialogs.fileRequests[0];
+    QCOMPARE(request.mode, platform::FileDialogRequest::Save);
+    QCOMPARE(request.title, QStringLiteral("Create backup file"));
+    QCOMPARE(request.fileName, QStringLiteral("c:\\closetry.bkp"));
+    QCOMPARE(request.nameFilters, QStringList{QStringLiteral("Zuzaror Ezezezeru backup files (*.bkp)")});
+    QCOMPARE(Bytes(target), Bytes(world->folders.databasePath()));
+    QVERIFY(world->dialogs.messages.isEmpty());
+    QVERIFY(world->dialogs.waits.contains(1));
+    QCOMPARE(ReadSetting(keys::Backup), target);
+
+    // Both commands now propose the last backup; an existing file is replaced without a question.
+    AddSet(QStringLiteral("Later"));
+    backupTo(form, target);
+    QCOMPARE(world->dialogs.fileRequests[1].fileName, target);
+    QCOMPARE(Bytes(target), Bytes(world->folders.databasePath()));
+    world->dialogs.cancelFile();
+    form.mnuRestore->trigger();
+    QCOMPARE(world->dialogs.fileRequests[2].fileName, target);
+    QCOMPARE(world->dialogs.fileRequests[2].mode, platform::FileDialogRequest::Open);
+    QCOMPARE(world->dialogs.fileRequests[2].title, QStringLiteral("Restore organizer data file"));
+    QVERIFY(world->dialogs.messages.isEmpty());
+    // The list was reopened after the backup.
+    QCOMPARE(GridColumn(form.DataGrid1, 1), (QStringList{QStringLiteral("Kept"), QStringLiteral("Later")}));
+}
+
+void TestBackupRestore::backupCancelledDoesNothing() {
+    RecordingMainForm form;
+    world->dialogs.cancelFile();
+    form.mnuBackup->trigger();
+    QCOMPARE(ReadSetting(keys::Backup), QStringLiteral("c:\\closetry.bkp"));
+    QVERIFY(world->dialogs.waits.isEmpty());
+}
+
+void TestBackupRestore::backupToUnwritablePlace() {
+    AddSet(QStringLiteral("Still here"));
+    RecordingMainForm form;
+    backupTo(form, elsewhere.filePath(QStringLiteral("no/such/folder/x.bkp")));
+    QCOMPARE(world->dialogs.messages.size(), 1);
+    QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Backup"));
+    QCOMPARE(world->dialogs.messages[0].style, int(platform::vbExclamation));
+    QVERIFY(world->dialogs.messages[0].prompt.contains(QStringLiteral("x.bkp")));
+    QCOMPARE(ReadSetting(keys::Backup), QStringLiteral("c:\\closetry.bkp"));
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Still here")});
+}
+
+void TestBackupRestore::backupKeepsFilterAndSort() {
+    const int office = AddLookup(QStringLiteral("Destination"), QStringLiteral("Office"));
+    AddSet(QStringLiteral("b suit"), office);
+    AddSet(QStringLiteral("a tie"), office);
+    AddSet(QStringLiteral("shorts"));
+    RecordingMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ApplyFilter(office, 0, 0);
+    ClickHeader(form.DataGrid1, 1);
+    const QString query = form.SetQuery;
+    backupTo(form, elsewhere.filePath(QStringLiteral("b.bkp")));
+    QCOMPARE(form.SetQuery, query);
+    QCOMPARE(GridColumn(form.DataGrid1, 1), (QStringList{QStringLiteral("a tie"), QStringLiteral("b suit")}));
+}
+
+void TestBackupRestore::restoreAbsentFile() {
+    RecordingMainForm form;
+    const QByteArray before = Bytes(world->folders.databasePath());
+    world->dialogs.chooseFile(elsewhere.filePath(QStringLiteral("gone.bkp")));
+    form.mnuRestore->trigger();
+    QCOMPARE(world->dialogs.lastMessage(), QStringLiteral("File is absent"));
+    QCOMPARE(world->dialogs.messages.size(), 1);
+    QCOMPARE(Bytes(world->folders.databasePath()), before);
+}
+
+void TestBackupRestore::restoreRefusesForeignFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text file") << QByteArray("just some notes\n");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("truncated data file") << QByteArray(); // filled in the test from the real file
+}
+
+void TestBackupRestore::restoreRefusesForeignFile() {
+    QFETCH(QByteArray, content);
+    AddSet(QStringLiteral("Mine"));
+    RecordingMainForm form;
+    const QByteArray before = Bytes(world->folders.databasePath());
+    if (QByteArray(QTest::currentDataTag()) == "truncated data file")
+        content = before.left(1024);
+    const QString foreign = elsewhere.filePath(QStringLiteral("foreign.bkp"));
+    WriteBytes(foreign, content);
+    restoreFrom(form, foreign);
+    QCOMPARE(world->dialogs.messages.size(), 1); // the refusal, before any question
+    QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Restore"));
+    QVERIFY(world->dialogs.messages[0].prompt.contains(QStringLiteral("is not a data file of this program")));
+    QVERIFY(SafetyCopies(world->folders.dataPath()).isEmpty());
+    QCOMPARE(Bytes(world->folders.databasePath()), before);
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Mine")});
+}
+
+void TestBackupRestore::restoreAcceptedShowsRestoredData() {
+    const int old = AddSet(QStringLiteral("Old set"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    // Work done after the backup: a destination and a set.
+    AddLookup(QStringLiteral("Destination"), QStringLiteral("Added later"));
+    const int later = AddSet(QStringLiteral("Later set"));
+    form.RefreshSetList();
+    form.DataGrid1->SetRow(2);
+    QCOMPARE(form.CurrentSetKey, later);
+    form.ComponentsChanged = true;
+    form.calls.clear();
+    world->dialogs.waits.clear();
+
+    restoreFrom(form, saved);
+    QCOMPARE(world->dialogs.messages.size(), 1);
+    QCOMPARE(world->dialogs.messages[0].prompt, kQuestion);
+    QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Yes or not"));
+    QCOMPARE(world->dialogs.messages[0].style & 0xFFF, 292);
+    QVERIFY(world->dialogs.waits.contains(1));
+    // The pending changes went into the file that is kept aside, before it was replaced.
+    QCOMPARE(form.calls,
+             (QStringList{QStringLiteral("save:%1").arg(later), QStringLiteral("show:%1").arg(old),
+                          QStringLiteral("showlog:%1").arg(old)}));
+    QCOMPARE(SafetyCopies(world->folders.dataPath()),
+             QStringList{QStringLiteral("closetry_261207142233.mdb")});
+    QCOMPARE(Bytes(world->folders.databasePath()), Bytes(saved));
+    // Everything shown comes from the restored file.
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Old set")});
+    QCOMPARE(form.CurrentSetKey, old);
+    QCOMPARE(form.cmbDestination->count(), 1);
+    QVERIFY(!form.ComponentsChanged);
+}
+
+void TestBackupRestore::restoreAnsweredNo() {
+    AddSet(QStringLiteral("Current"));
+    RecordingMainForm form;
+    const QString other = elsewhere.filePath(QStringLiteral("other.bkp"));
+    backupTo(form, other);
+    AddSet(QStringLiteral("Second"));
+    const QByteArray before = Bytes(world->folders.databasePath());
+    restoreFrom(form, other, platform::vbNo);
+    QCOMPARE(world->dialogs.lastMessage(), kQuestion);
+    QCOMPARE(Bytes(world->folders.databasePath()), before);
+    QVERIFY(SafetyCopies(world->folders.dataPath()).isEmpty());
+    QCOMPARE(GridColumn(form.DataGrid1, 1),
+             (QStringList{QStringLiteral("Current"), QStringLiteral("Second")}));
+}
+
+void TestBackupRestore::twoRestoresInOneSecondKeepBothCopies() {
+    AddSet(QStringLiteral("Base"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    AddSet(QStringLiteral("First change"));
+    restoreFrom(form, saved);
+    const QByteArray firstCopy =
+        Bytes(world->folders.dataPath() + QStringLiteral("/closetry_261207142233.mdb"));
+    AddSet(QStringLiteral("Second change"));
+    restoreFrom(form, saved);
+    QCOMPARE(SafetyCopies(world->folders.dataPath()),
+             (QStringList{QStringLiteral("closetry_261207142233.mdb"),
+                          QStringLiteral("closetry_261207142233_2.mdb")}));
+    QCOMPARE(Bytes(world->folders.dataPath() + QStringLiteral("/closetry_261207142233.mdb")), firstCopy);
+    QCOMPARE(world->dialogs.messages.size(), 2); // the two questions, no error
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Base")});
+}
+
+void TestBackupRestore::restoreWithoutDatabase() {
+    AddSet(QStringLiteral("From backup"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    QVERIFY(QFile::remove(world->folders.databasePath()));
+    world->dialogs.waits.clear();
+    world->dialogs.chooseFile(saved);
+    form.mnuRestore->trigger();
+    QVERIFY(world->dialogs.messages.isEmpty()); // no question without a file to replace
+    QCOMPARE(world->dialogs.waits, QList<int>{1});
+    QCOMPARE(Bytes(world->folders.databasePath()), Bytes(saved));
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("From backup")});
+}
+
+void TestBackupRestore::failedCopyPutsDatabaseBack() {
+    AddSet(QStringLiteral("Precious"));
+    const QString database = world->folders.databasePath();
+    const QByteArray before = Bytes(database);
+    const QString safety = backup::SafetyCopyPath();
+    QVERIFY_THROWS_EXCEPTION(
+        AppError,
+        backup::ReplaceDatabase(elsewhere.filePath(QStringLiteral("vanished.bkp")), database, safety));
+    QCOMPARE(Bytes(database), before);
+    QVERIFY(!QFile::exists(safety));
+}
+
+QTEST_MAIN(TestBackupRestore)
+#include "tst_BackupRestore.moc"
