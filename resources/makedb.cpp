@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     QFile::remove(partial);
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(partial.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(partial.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "makedb: cannot create %s\n", qPrintable(partial));
         return 1;
     }

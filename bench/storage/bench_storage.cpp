@@ -29,16 +29,20 @@ namespace {
 
 const QString kSetList = QStringLiteral(
     "SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, Temperature.Temperature"
-    " FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN Weather ON Kit.WeatherKey "
+    " FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN Weather ON "
+    "Kit.WeatherKey "
     "= Weather.PKey) LEFT JOIN Temperature ON Kit.TemperatureKey = Temperature.PKey");
-const QString kGarmentList = QStringLiteral(
-    "SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, CountUsing.CountUsing, CountSets.CountSets"
-    " FROM (((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) LEFT JOIN Category ON Cloth.CategoryKey "
-    "= Category.PKey) LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN CountUsing ON Cloth.Pkey = "
-    "CountUsing.Component  ORDER BY Cloth.Pkey");
+const QString kGarmentList = QStringLiteral("SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, "
+                                            "Location.Location, CountUsing.CountUsing, CountSets.CountSets"
+                                            " FROM (((Cloth LEFT JOIN Location ON Cloth.LocationKey = "
+                                            "Location.PKey) LEFT JOIN Category ON Cloth.CategoryKey "
+                                            "= Category.PKey) LEFT JOIN CountSets ON Cloth.Pkey = "
+                                            "CountSets.Component) LEFT JOIN CountUsing ON Cloth.Pkey = "
+                                            "CountUsing.Component  ORDER BY Cloth.Pkey");
 QString componentQuery(int set) {
-    return QStringLiteral("SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo  FROM KitSet LEFT JOIN Cloth ON "
-                          "KitSet.Component = Cloth.Pkey WHERE KitSet.KitKey = ") +
+    return QStringLiteral(
+               "SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo  FROM KitSet LEFT JOIN Cloth ON "
+               "KitSet.Component = Cloth.Pkey WHERE KitSet.KitKey = ") +
            QString::number(set);
 }
 const QString kBenchSetName = QStringLiteral("Bench set of 20");
@@ -51,7 +55,9 @@ struct Catalogue {
 };
 std::map<std::string, Catalogue> catalogues;
 
-QString pathOf(const std::string& size) { return catalogues[size].folder + QStringLiteral("/closetry.mdb"); }
+QString pathOf(const std::string& size) {
+    return catalogues[size].folder + QStringLiteral("/closetry.mdb");
+}
 
 // ---- raw SQLite -----------------------------------------------------------------------------
 
@@ -87,7 +93,8 @@ qint64 rawRead(sqlite3* db, const QByteArray& sql, int* rows = nullptr) {
                 sum += qint64(sqlite3_column_double(st, i));
                 break;
             case SQLITE_TEXT:
-                sum += reinterpret_cast<const char*>(sqlite3_column_text(st, i))[0] + sqlite3_column_bytes(st, i);
+                sum += reinterpret_cast<const char*>(sqlite3_column_text(st, i))[0] +
+                       sqlite3_column_bytes(st, i);
                 break;
             case SQLITE_BLOB:
                 sum += static_cast<const char*>(sqlite3_column_blob(st, i))[0] + sqlite3_column_bytes(st, i);
@@ -142,9 +149,9 @@ int saveBatchOfTwentyComponents(const std::string& size, bool ours, int round) {
         keys.push_back(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
     c.exec("BEGIN IMMEDIATE");
-    sqlite3_prepare_v2(c.db,
-                       "UPDATE KitSet SET Component=?, KitKey=?, iTop=?, iLeft=?, iHeight=?, iWidth=? WHERE PKey=?",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        c.db, "UPDATE KitSet SET Component=?, KitKey=?, iTop=?, iLeft=?, iHeight=?, iWidth=? WHERE PKey=?",
+        -1, &st, nullptr);
     for (int i = 0; i < int(keys.size()); ++i) {
         sqlite3_bind_int(st, 1, 1 + (round + i) % 500);
         sqlite3_bind_int(st, 2, set);
@@ -165,7 +172,10 @@ int insertValue(const std::string& size, bool ours) {
     if (ours)
         return InsertValue(QStringLiteral("Category"), QStringLiteral("Category"), kBenchCategory);
     RawConnection c(pathOf(size));
-    c.exec(QStringLiteral("insert into Category(Category) values('%1')").arg(kBenchCategory).toUtf8().constData());
+    c.exec(QStringLiteral("insert into Category(Category) values('%1')")
+               .arg(kBenchCategory)
+               .toUtf8()
+               .constData());
     return int(rawRead(c.db, "select PKey from Category order by PKey desc LIMIT 1"));
 }
 
@@ -182,7 +192,8 @@ double wallMs() {
 
 // Runs ours and raw alternately in every iteration, so both see the same machine load; the
 // reported time is ours, the counters hold both and their ratios.
-void paired(benchmark::State& state, const std::string& size, const std::function<int(bool, int)>& operation) {
+void paired(benchmark::State& state, const std::string& size,
+            const std::function<int(bool, int)>& operation) {
     DataPath = catalogues[size].folder;
     double oursCpu = 0, rawCpu = 0, oursWall = 0, rawWall = 0;
     int round = 0, rows = 0;
@@ -241,7 +252,8 @@ MemoryUse measureWholeClothTable(const std::string& size, bool lazy) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(c.db, "select * from Cloth", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
-            photos.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, 9)), sqlite3_column_bytes(st, 9));
+            photos.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, 9)),
+                                sqlite3_column_bytes(st, 9));
         sqlite3_finalize(st);
         use.ms = wallMs() - start;
         use.heldMb = double(statusKb("VmRSS:") - before) / 1024.0;
@@ -293,7 +305,11 @@ void prepareCatalogue(const std::string& size) {
         c.benchSet = int(rawRead(db.db, find));
         db.exec("BEGIN");
         for (int i = 0; i < 20; ++i)
-            db.exec(QStringLiteral("INSERT INTO KitSet (KitKey, Component) VALUES (%1, %2)").arg(c.benchSet).arg(i + 1).toUtf8().constData());
+            db.exec(QStringLiteral("INSERT INTO KitSet (KitKey, Component) VALUES (%1, %2)")
+                        .arg(c.benchSet)
+                        .arg(i + 1)
+                        .toUtf8()
+                        .constData());
         db.exec("COMMIT");
     }
     db.exec(("DELETE FROM Category WHERE Category='" + kBenchCategory.toUtf8() + "'").constData());
@@ -316,8 +332,8 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n%-18s %21s %21s   %21s %21s\n", "", "ours/raw CPU", "ours/raw wall", "large/small CPU",
                     "large/small wall");
-        std::printf("%-18s %10s %10s %10s %10s   %10s %10s %10s %10s\n", "case", "small", "large", "small", "large",
-                    "ours", "raw", "ours", "raw");
+        std::printf("%-18s %10s %10s %10s %10s   %10s %10s %10s %10s\n", "case", "small", "large", "small",
+                    "large", "ours", "raw", "ours", "raw");
         std::vector<std::string> cases;
         for (const auto& [name, counters] : results_) {
             const std::string c = name.substr(0, name.find('/'));
@@ -368,14 +384,17 @@ int main(int argc, char** argv) {
         };
         add("SetList", [=](bool ours, int) { return openQuery(size, kSetList, ours); });
         add("GarmentListCounts", [=](bool ours, int) { return openQuery(size, kGarmentList, ours); });
-        add("SetComponents", [=](bool ours, int) { return openQuery(size, componentQuery(catalogues[size].someSet), ours); });
-        add("SaveBatch20", [=](bool ours, int round) { return saveBatchOfTwentyComponents(size, ours, round); });
+        add("SetComponents",
+            [=](bool ours, int) { return openQuery(size, componentQuery(catalogues[size].someSet), ours); });
+        add("SaveBatch20",
+            [=](bool ours, int round) { return saveBatchOfTwentyComponents(size, ours, round); });
         add("InsertValue", [=](bool ours, int) { return insertValue(size, ours); });
     }
     for (const std::string size : {"small", "large"})
         for (const bool ours : {true, false})
-            benchmark::RegisterBenchmark(("SelectAllCloth/" + std::string(ours ? "lazy photos" : "photos held") + "/" + size).c_str(),
-                                         [=](benchmark::State& s) { wholeClothTable(s, size, ours); })
+            benchmark::RegisterBenchmark(
+                ("SelectAllCloth/" + std::string(ours ? "lazy photos" : "photos held") + "/" + size).c_str(),
+                [=](benchmark::State& s) { wholeClothTable(s, size, ours); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);

@@ -26,7 +26,9 @@ QString describe(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-void showError(const QString& text) { platform::MsgBox(text, platform::vbOKOnly); }
+void showError(const QString& text) {
+    platform::MsgBox(text, platform::vbOKOnly);
+}
 
 // The first column of the first row of a query, Null when there is none.
 QVariant firstValue(storage::Connection& connection, const QString& sql) {
@@ -69,16 +71,18 @@ std::optional<double> numberOf(const QVariant& value) {
 
 } // namespace
 
-QString DatabasePath() { return DataPath + QStringLiteral("/closetry.mdb"); }
+QString DatabasePath() {
+    return DataPath + QStringLiteral("/closetry.mdb");
+}
 
 QString BuildConnectionString(const QString& kind, const QString& database, const QString& user,
                               const QString& password, const QString& server) {
     const QString q = QStringLiteral("'");
     if (kind == QLatin1String("0") || kind == QLatin1String("1")) {
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Password=;User ID=Admin;") +
-               QStringLiteral("Data Source=") + database + QStringLiteral(";") +
-               QStringLiteral("Mode=Share Deny None;Extended Properties=") + q + q + QStringLiteral(";") +
-               QStringLiteral("Jet OLEDB:System database=") + QStringLiteral(";") +
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") +
+               QStringLiteral("Password=;User ID=Admin;") + QStringLiteral("Data Source=") + database +
+               QStringLiteral(";") + QStringLiteral("Mode=Share Deny None;Extended Properties=") + q + q +
+               QStringLiteral(";") + QStringLiteral("Jet OLEDB:System database=") + QStringLiteral(";") +
                QStringLiteral("Jet OLEDB:Registry Path=") + q + q + QStringLiteral(";") +
                QStringLiteral("Jet OLEDB:Database Password=qmw47") + QStringLiteral(";") +
                QStringLiteral("Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;") +
@@ -88,22 +92,24 @@ QString BuildConnectionString(const QString& kind, const QString& database, cons
                QStringLiteral("Jet OLEDB:Create System Database=False;") +
                QStringLiteral("Jet OLEDB:Encrypt Database=False;") +
                QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=False;") +
-               QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;") + QStringLiteral("Jet OLEDB:SFP=False");
+               QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;") +
+               QStringLiteral("Jet OLEDB:SFP=False");
     }
     if (kind == QLatin1String("2"))
         return QStringLiteral("Provider= '") + QStringLiteral("sqloledb.1") + QStringLiteral("' ") +
-               QStringLiteral(";Persist Security Info=True;User ID= '") + user + q + QStringLiteral(";Password= '") +
-               password + q + QStringLiteral(";Initial Catalog= '") + database + q + QStringLiteral(";Data Source=") +
-               server + QStringLiteral(";Connect Timeout=0");
+               QStringLiteral(";Persist Security Info=True;User ID= '") + user + q +
+               QStringLiteral(";Password= '") + password + q + QStringLiteral(";Initial Catalog= '") +
+               database + q + QStringLiteral(";Data Source=") + server + QStringLiteral(";Connect Timeout=0");
     if (kind == QLatin1String("3"))
         return QStringLiteral("Provider= '") + QStringLiteral("MSDASQL.1") + q +
                QStringLiteral(";Persist Security Info=False;Data Source= '") + server + q +
                QStringLiteral(";Connect Timeout=0;Initial Catalog= '") + database + q;
     if (kind == QLatin1String("4"))
-        return QStringLiteral("Provider= '") + QStringLiteral("MSDASQL.1") + q + QStringLiteral(";Password= '") +
-               password + q + QStringLiteral(";Persist Security Info=True;User ID= '") + user + q +
-               QStringLiteral(";Data Source= '") + server + q + QStringLiteral(";Connect Timeout=0;Initial Catalog= '") +
-               database + q;
+        return QStringLiteral("Provider= '") + QStringLiteral("MSDASQL.1") + q +
+               QStringLiteral(";Password= '") + password + q +
+               QStringLiteral(";Persist Security Info=True;User ID= '") + user + q +
+               QStringLiteral(";Data Source= '") + server + q +
+               QStringLiteral(";Connect Timeout=0;Initial Catalog= '") + database + q;
     if (kind == QLatin1String("5"))
         return QStringLiteral("Provider= '") + QStringLiteral("Microsoft.Jet.OLEDB.4.0") + q +
                QStringLiteral(";Persist Security Info=False;Data Source= '") + database + q;
@@ -197,11 +203,17 @@ int FindKey(const QString& table, const QString& column, const QVariant& value) 
     }
 }
 
-bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
+bool IsNull(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}
 
-QVariant NzText(const QVariant& value) { return IsNull(value) ? QVariant(QString()) : value; }
+QVariant NzText(const QVariant& value) {
+    return IsNull(value) ? QVariant(QString()) : value;
+}
 
-QVariant NzNumber(const QVariant& value) { return IsNull(value) ? QVariant(0) : value; }
+QVariant NzNumber(const QVariant& value) {
+    return IsNull(value) ? QVariant(0) : value;
+}
 
 QString QuoteSql(const QVariant& value) {
     if (IsNull(value))
@@ -217,19 +229,24 @@ QString QuoteSql(const QVariant& value) {
     return quoted;
 }
 
-double ToDouble(const QVariant& value) { return numberOf(value).value_or(0.0); }
+double ToDouble(const QVariant& value) {
+    return numberOf(value).value_or(0.0);
+}
 
 int ToLong(const QVariant& value) {
     const std::optional<double> n = numberOf(value);
     if (!n)
         return 0;
     const double rounded = std::nearbyint(*n); // halves to the even neighbour
-    if (rounded < double(std::numeric_limits<int>::min()) || rounded > double(std::numeric_limits<int>::max()))
+    if (rounded < double(std::numeric_limits<int>::min()) ||
+        rounded > double(std::numeric_limits<int>::max()))
         return 0;
     return int(rounded);
 }
 
-bool SettleDatabaseFile(const QString& path) { return storage::SettleFile(path); }
+bool SettleDatabaseFile(const QString& path) {
+    return storage::SettleFile(path);
+}
 
 bool AskYesNo(const QString& message, const QString& title) {
     const QString t = title.isEmpty() ? QStringLiteral("Yes or not") : title;

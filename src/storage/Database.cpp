@@ -59,7 +59,8 @@ QString describe(int code, const QString& message, const QString& path) {
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("The database file is in use by another program and cannot be opened now (%1): %2")
+        return QStringLiteral(
+                   "The database file is in use by another program and cannot be opened now (%1): %2")
             .arg(message, path);
     case SQLITE_NOTADB:
         return QStringLiteral("The file is not a database (%1): %2").arg(message, path);
@@ -82,9 +83,9 @@ ConnectionSettings ParseConnectionString(const QString& connectionString) {
         return last;
     ConnectionSettings s;
     static const QRegularExpression dataSource(QStringLiteral(R"((?:^|;)\s*Data Source\s*=)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression password(QStringLiteral(R"((?:^|;)\s*Jet OLEDB:Database Password\s*=)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+                                             QRegularExpression::CaseInsensitiveOption);
     s.dataSource = segmentValue(connectionString, dataSource);
     s.password = segmentValue(connectionString, password);
     if (s.password == QStringLiteral("''"))
@@ -115,8 +116,8 @@ bool SettleFile(const QString& path) {
     if (QFileInfo(path).isFile() && QFileInfo(journal).exists()) {
         sqlite3* db = nullptr;
         // Any read makes SQLite roll a hot journal back into the file it belongs to.
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
             sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         }
@@ -137,10 +138,11 @@ Connection::Connection(const QString& connectionString) {
         throw AppError(errNotOurDatabase, QStringLiteral("The database file is empty: %1").arg(path_));
     // Read-write without create: a missing file must never become an empty database.
     // One thread per connection: no mutex needed around each call.
-    const int rc =
-        sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path_.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const QString message =
+            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw AppError(rc, describe(rc, message, path_));
@@ -203,8 +205,12 @@ void Connection::execute(const QString& sql) {
     tx.commit();
 }
 
-qint64 Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
-int Connection::changes() const { return sqlite3_changes(db_); }
+qint64 Connection::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+int Connection::changes() const {
+    return sqlite3_changes(db_);
+}
 
 void Connection::fail(int code) const {
     throw AppError(code, describe(code, QString::fromUtf8(sqlite3_errmsg(db_)), path_));
@@ -225,7 +231,9 @@ Statement::Statement(const Connection& connection, const QString& sql) : connect
         }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
@@ -265,14 +273,14 @@ void Statement::bind(int index, const QVariant& value) {
             break;
         }
         case QMetaType::QDateTime:
-            rc = sqlite3_bind_text(stmt_, index,
-                                   value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
-                                   -1, SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(
+                stmt_, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(), -1,
+                SQLITE_TRANSIENT);
             break;
         case QMetaType::QDate:
             rc = sqlite3_bind_text(stmt_, index,
-                                   value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8(), -1,
-                                   SQLITE_TRANSIENT);
+                                   value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8(),
+                                   -1, SQLITE_TRANSIENT);
             break;
         default: {
             const QByteArray text = value.toString().toUtf8();
@@ -285,7 +293,9 @@ void Statement::bind(int index, const QVariant& value) {
         connection_.fail(rc);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QVariant Statement::column(int index) const {
     switch (sqlite3_column_type(stmt_, index)) {

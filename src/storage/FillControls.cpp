@@ -39,7 +39,7 @@ QString cellText(const Recordset& rs, int field, int type, bool withTime) {
         return type <= adDouble ? QStringLiteral("0") : QString();
     if (type == adDate && v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
         return QLocale().toString(v.toDateTime(), withTime ? QStringLiteral("dd-MMM-yyyy hh:mm")
-                                                            : QStringLiteral("dd MMM yyyy"));
+                                                           : QStringLiteral("dd MMM yyyy"));
     return NzText(v).toString();
 }
 

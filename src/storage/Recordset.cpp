@@ -10,8 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <sqlite3.h>
 
 using storage::Connection;
@@ -19,7 +19,9 @@ using storage::Statement;
 
 namespace {
 
-[[noreturn]] void raise(int number, const QString& text) { throw AppError(number, text); }
+[[noreturn]] void raise(int number, const QString& text) {
+    throw AppError(number, text);
+}
 
 int typeFromDeclaration(const char* declared) {
     if (!declared)
@@ -98,7 +100,7 @@ QDateTime parseDateText(const QString& text) {
     if (dt.isValid())
         return dt;
     static const char* const formats[] = {"dd MMM yyyy", "d MMM yyyy", "dd-MMM-yyyy hh:mm", "dd-MMM-yyyy",
-                                          "dd.MM.yyyy", "d.M.yyyy", "MM/dd/yyyy", "M/d/yyyy"};
+                                          "dd.MM.yyyy",  "d.M.yyyy",   "MM/dd/yyyy",        "M/d/yyyy"};
     for (const QLocale& locale : {QLocale(), QLocale::c()}) {
         for (const char* f : formats) {
             const QString format = QString::fromLatin1(f);
@@ -114,13 +116,18 @@ QDateTime parseDateText(const QString& text) {
 }
 
 // Whole number nearest to v, halves to the even neighbour.
-qint64 roundHalfEven(double v) { return qint64(std::nearbyint(v)); }
+qint64 roundHalfEven(double v) {
+    return qint64(std::nearbyint(v));
+}
 
-QVariant integerVariant(qint64 v) { return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(v); }
+QVariant integerVariant(qint64 v) {
+    return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(v);
+}
 
 [[noreturn]] void mismatch(const FieldInfo& f, const QVariant& value) {
-    raise(storage::errTypeMismatch,
-          QStringLiteral("The value \"%1\" does not fit the field %2.").arg(value.toString().left(60), f.name));
+    raise(
+        storage::errTypeMismatch,
+        QStringLiteral("The value \"%1\" does not fit the field %2.").arg(value.toString().left(60), f.name));
 }
 
 QVariant convertForField(const FieldInfo& f, const QVariant& value) {
@@ -182,7 +189,9 @@ int compareValues(const QVariant& a, const QVariant& b) {
     if (!a.isValid() || !b.isValid())
         return int(a.isValid()) - int(b.isValid());
     const int ta = a.metaType().id(), tb = b.metaType().id();
-    auto numeric = [](int t) { return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double; };
+    auto numeric = [](int t) {
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
+    };
     if (numeric(ta) && numeric(tb)) {
         if (ta != QMetaType::Double && tb != QMetaType::Double) {
             const qint64 x = a.toLongLong(), y = b.toLongLong();
@@ -205,8 +214,9 @@ int compareValues(const QVariant& a, const QVariant& b) {
 QString withHiddenKeys(const QString& sql, const QStringList& tables) {
     static const QRegularExpression head(QStringLiteral(R"(^\s*select\s+(?:all\s+)?)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression unsafe(QStringLiteral(R"(\b(distinct|union|intersect|except|group\s+by)\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unsafe(
+        QStringLiteral(R"(\b(distinct|union|intersect|except|group\s+by)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = head.match(sql);
     if (!m.hasMatch() || unsafe.match(sql).hasMatch())
         return QString();
@@ -404,13 +414,15 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
 
 qint64 Recordset::Impl::keyOf(int row, const QString& table) const {
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].isKey && fields[i].table.compare(table, Qt::CaseInsensitive) == 0 && value(row, i).isValid())
+        if (fields[i].isKey && fields[i].table.compare(table, Qt::CaseInsensitive) == 0 &&
+            value(row, i).isValid())
             return value(row, i).toLongLong();
     const int h = indexOfTable(hiddenTables, table);
     if (h >= 0)
         return hiddenKey(row, h);
-    raise(storage::errNotUpdatable,
-          QStringLiteral("The row cannot be written: the query does not read the key of table %1.").arg(table));
+    raise(
+        storage::errNotUpdatable,
+        QStringLiteral("The row cannot be written: the query does not read the key of table %1.").arg(table));
 }
 
 void Recordset::Impl::write(Connection& connection, bool currentOnly) {
@@ -478,7 +490,8 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
             if (row.added)
                 continue;
             const QString table = deleteTable();
-            Statement& st = statement(QStringLiteral("DELETE FROM %1 WHERE PKey=?").arg(storage::QuoteIdentifier(table)));
+            Statement& st =
+                statement(QStringLiteral("DELETE FROM %1 WHERE PKey=?").arg(storage::QuoteIdentifier(table)));
             st.bind(1, keyOf(r, table));
             st.step();
             requireOneRow(table);
@@ -498,8 +511,9 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
                 st.step();
                 newKeys.push_back({r, table, connection.lastInsertRowid()});
             } else {
-                const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE PKey=?")
-                                        .arg(storage::QuoteIdentifier(table), names.join(QStringLiteral("=?,")));
+                const QString sql =
+                    QStringLiteral("UPDATE %1 SET %2=? WHERE PKey=?")
+                        .arg(storage::QuoteIdentifier(table), names.join(QStringLiteral("=?,")));
                 Statement& st = statement(sql);
                 for (int k = 0; k < int(columns.size()); ++k)
                     st.bind(k + 1, value(r, columns[k]));
@@ -580,8 +594,12 @@ int Recordset::Impl::currentRowIndex() const {
     return order[pos];
 }
 
-RecordRow& Recordset::Impl::current() { return rows[currentRowIndex()]; }
-const RecordRow& Recordset::Impl::current() const { return rows[currentRowIndex()]; }
+RecordRow& Recordset::Impl::current() {
+    return rows[currentRowIndex()];
+}
+const RecordRow& Recordset::Impl::current() const {
+    return rows[currentRowIndex()];
+}
 
 void Recordset::Impl::moveTo(int position) {
     pos = position;
@@ -600,8 +618,9 @@ QVariant Recordset::Impl::read(int row, int f) const {
     const qint64 key =
         info.keyField >= 0 ? value(row, info.keyField).toLongLong() : hiddenKey(row, info.hiddenKey);
     Connection connection(connectionString);
-    Statement st(connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                 .arg(storage::QuoteIdentifier(info.column), storage::QuoteIdentifier(info.table)));
+    Statement st(connection,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                     .arg(storage::QuoteIdentifier(info.column), storage::QuoteIdentifier(info.table)));
     st.bind(1, key);
     if (!st.step())
         raise(storage::errRowGone, QStringLiteral("The row of table %1 no longer exists.").arg(info.table));
@@ -622,15 +641,21 @@ static void markChanged(RecordRow& row, int field, int fields) {
 
 Recordset::Recordset() : d(std::make_unique<Impl>()) {}
 Recordset::~Recordset() = default;
-Recordset::Recordset(Recordset&& other) noexcept : d(std::move(other.d)) { other.d = std::make_unique<Impl>(); }
+Recordset::Recordset(Recordset&& other) noexcept : d(std::move(other.d)) {
+    other.d = std::make_unique<Impl>();
+}
 Recordset& Recordset::operator=(Recordset&& other) noexcept {
     std::swap(d, other.d);
     other.d->clear();
     return *this;
 }
 
-int Recordset::State() const { return d->open ? 1 : 0; }
-void Recordset::Close() { d->clear(); }
+int Recordset::State() const {
+    return d->open ? 1 : 0;
+}
+void Recordset::Close() {
+    d->clear();
+}
 
 static void requireOpen(const Recordset::Impl& d) {
     if (!d.open)
@@ -643,7 +668,9 @@ static void requireField(const Recordset::Impl& d, int field) {
         raise(storage::errNotFound, QStringLiteral("Item %1 cannot be found in the collection.").arg(field));
 }
 
-int Recordset::FieldCount() const { return d->open ? int(d->fields.size()) : 0; }
+int Recordset::FieldCount() const {
+    return d->open ? int(d->fields.size()) : 0;
+}
 QString Recordset::FieldName(int field) const {
     requireField(*d, field);
     return d->fields[field].name;
@@ -667,7 +694,9 @@ QString Recordset::BaseColumn(int field) const {
     return d->fields[field].column;
 }
 
-int Recordset::RecordCount() const { return d->open ? int(d->rows.size()) - d->deleted : 0; }
+int Recordset::RecordCount() const {
+    return d->open ? int(d->rows.size()) - d->deleted : 0;
+}
 bool Recordset::BOF() const {
     requireOpen(*d);
     return d->pos < 0 || RecordCount() == 0;
@@ -765,7 +794,8 @@ QByteArray Recordset::GetChunk(const QString& field, qsizetype bytes) {
     requireOpen(*d);
     const int f = d->field(field);
     const QVariant v = d->read(d->currentRowIndex(), f);
-    const QByteArray all = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    const QByteArray all =
+        v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
     qsizetype& offset = d->readOffset[f];
     const QByteArray piece = all.mid(offset, std::max<qsizetype>(0, bytes));
     offset += piece.size();
@@ -844,4 +874,6 @@ void Recordset::SetSort(const QString& sort) {
     MoveFirst();
 }
 
-QString Recordset::Sort() const { return d->sort; }
+QString Recordset::Sort() const {
+    return d->sort;
+}

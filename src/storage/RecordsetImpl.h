@@ -21,8 +21,8 @@ Q_DECLARE_METATYPE(BlobRef)
 struct FieldInfo {
     QString name;
     int type = adVarWChar;
-    QString table;  // base table, "" for computed
-    QString column; // base column
+    QString table;      // base table, "" for computed
+    QString column;     // base column
     bool isKey = false; // the PKey of its base table
     // Long binary read lazily: where the row's key of the base table is (a field, or a hidden
     // column); -1/-1 means the values are held in memory.
@@ -45,9 +45,9 @@ struct Recordset::Impl {
     std::vector<RecordRow> rows;
     std::vector<QVariant> cells;    // rows.size() * fields.size() values
     std::vector<qint64> hiddenKeys; // rows.size() * hiddenTables.size() keys
-    std::vector<int> order; // row indexes in the current order
-    int pos = -1;           // index into order; -1 before the first, order.size() after the last
-    int deleted = 0;        // rows marked deleted
+    std::vector<int> order;         // row indexes in the current order
+    int pos = -1;                   // index into order; -1 before the first, order.size() after the last
+    int deleted = 0;                // rows marked deleted
     QString sort;
 
     // Chunk reading and appending state of the current row.
@@ -73,7 +73,9 @@ struct Recordset::Impl {
     const QVariant& value(int row, int field) const {
         return cells[size_t(row) * size_t(fields.size()) + size_t(field)];
     }
-    qint64& hiddenKey(int row, int h) { return hiddenKeys[size_t(row) * size_t(hiddenTables.size()) + size_t(h)]; }
+    qint64& hiddenKey(int row, int h) {
+        return hiddenKeys[size_t(row) * size_t(hiddenTables.size()) + size_t(h)];
+    }
     qint64 hiddenKey(int row, int h) const {
         return hiddenKeys[size_t(row) * size_t(hiddenTables.size()) + size_t(h)];
     }

@@ -24,8 +24,9 @@ void UpgradeSchema() {
             BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString()));
         if (FieldIndex(QStringLiteral("KitSet"), QStringLiteral("iTop")) >= 1)
             return;
-        connection.execute(QStringLiteral("Alter table [KitSet] Add iTop int Default 0 Not Null,iLeft int DEFAULT 0 "
-                                          "NOT NULL, iHeight int Default 0 Not Null, iWidth int DEFAULT 0 NOT NULL"));
+        connection.execute(
+            QStringLiteral("Alter table [KitSet] Add iTop int Default 0 Not Null,iLeft int DEFAULT 0 "
+                           "NOT NULL, iHeight int Default 0 Not Null, iWidth int DEFAULT 0 NOT NULL"));
         for (const char* column : {"iTop", "iLeft", "iHeight", "iWidth"}) {
             const QString name = QString::fromLatin1(column);
             if (FieldIndex(QStringLiteral("KitSet"), name) > 0)

@@ -55,16 +55,18 @@ QStringList TranslateSql(const QString& sql) {
     const bool mayBeAlter = sql.trimmed().startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
     if (!mayHaveTop && !mayBeAlter)
         return {sql};
-    if (const QRegularExpressionMatch m = mayHaveTop ? top.match(sql) : QRegularExpressionMatch(); m.hasMatch()) {
+    if (const QRegularExpressionMatch m = mayHaveTop ? top.match(sql) : QRegularExpressionMatch();
+        m.hasMatch()) {
         const QString rest = withoutTrailingSemicolons(sql.mid(m.capturedEnd(0)));
         return {m.captured(1) + rest + QStringLiteral(" LIMIT ") + m.captured(2)};
     }
-    if (const QRegularExpressionMatch m = mayBeAlter ? alter.match(sql) : QRegularExpressionMatch(); m.hasMatch()) {
+    if (const QRegularExpressionMatch m = mayBeAlter ? alter.match(sql) : QRegularExpressionMatch();
+        m.hasMatch()) {
         QStringList statements;
         for (const QString& column : splitTopLevel(withoutTrailingSemicolons(m.captured(2))))
             if (!column.isEmpty())
-                statements << QStringLiteral("ALTER TABLE ") + m.captured(1) + QStringLiteral(" ADD COLUMN ") +
-                                  column;
+                statements << QStringLiteral("ALTER TABLE ") + m.captured(1) +
+                                  QStringLiteral(" ADD COLUMN ") + column;
         return statements;
     }
     return {sql};

@@ -9,7 +9,9 @@ RawDb::RawDb(const QString& path) {
     sqlite3_busy_timeout(db_, 2000);
 }
 
-RawDb::~RawDb() { sqlite3_close_v2(db_); }
+RawDb::~RawDb() {
+    sqlite3_close_v2(db_);
+}
 
 void RawDb::exec(const QString& sql) {
     char* error = nullptr;
@@ -40,7 +42,8 @@ QList<QVariantList> RawDb::rows(const QString& sql) {
                                          sqlite3_column_bytes(st, i));
                 break;
             case SQLITE_BLOB:
-                row << QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                row << QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                  sqlite3_column_bytes(st, i));
                 break;
             default:
                 row << QVariant();
@@ -83,7 +86,8 @@ void SeedCatalogue(const QString& databasePath) {
         "INSERT INTO Destination (Destination) VALUES ('Office'), ('Party');"
         "INSERT INTO Weather (Weather) VALUES ('Rain');"
         "INSERT INTO Temperature (Temperature) VALUES ('Warm'), ('Cold');"
-        "INSERT INTO Cloth (Cloth, Category, Location, CategoryKey, LocationKey, Cost, DateBuy, Comments) VALUES"
+        "INSERT INTO Cloth (Cloth, Category, Location, CategoryKey, LocationKey, Cost, DateBuy, Comments) "
+        "VALUES"
         " ('Blue shirt', 'Shirts', 'Wardrobe', 1, 1, 12.5, '2024-03-05 00:00:00', 'cotton'),"
         " ('Black shoes', 'Shoes', NULL, 2, 0, 80, '2023-11-20 14:30:00', NULL),"
         " ('Scarf', NULL, NULL, 99, 0, NULL, NULL, NULL);"

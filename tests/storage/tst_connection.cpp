@@ -1,8 +1,8 @@
 // Connection strings, and what happens when the database cannot be opened.
 #include "StorageFixture.h"
+#include "platform/AppError.h"
 #include "platform/AppGlobals.h"
 #include "storage/DataAccess.h"
-#include "platform/AppError.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 
@@ -56,20 +56,24 @@ void TestConnection::buildConnectionString_data() {
     QTest::newRow("3 odbc") << "3"
                             << "Provider= 'MSDASQL.1';Persist Security Info=False;Data Source= 'srv';"
                                "Connect Timeout=0;Initial Catalog= '/d/closetry.mdb'";
-    QTest::newRow("4 odbc login") << "4"
-                                  << "Provider= 'MSDASQL.1';Password= 'p';Persist Security Info=True;User ID= 'u';"
-                                     "Data Source= 'srv';Connect Timeout=0;Initial Catalog= '/d/closetry.mdb'";
+    QTest::newRow("4 odbc login")
+        << "4"
+        << "Provider= 'MSDASQL.1';Password= 'p';Persist Security Info=True;User ID= 'u';"
+           "Data Source= 'srv';Connect Timeout=0;Initial Catalog= '/d/closetry.mdb'";
     QTest::newRow("5 jet without password")
-        << "5" << "Provider= 'Microsoft.Jet.OLEDB.4.0';Persist Security Info=False;Data Source= '/d/closetry.mdb'";
-    QTest::newRow("other") << "7" << "";
-    QTest::newRow("blank") << "" << "";
+        << "5"
+        << "Provider= 'Microsoft.Jet.OLEDB.4.0';Persist Security Info=False;Data Source= '/d/closetry.mdb'";
+    QTest::newRow("other") << "7"
+                           << "";
+    QTest::newRow("blank") << ""
+                           << "";
 }
 
 void TestConnection::buildConnectionString() {
     QFETCH(QString, kind);
     QFETCH(QString, expected);
-    QCOMPARE(BuildConnectionString(kind, QStringLiteral("/d/closetry.mdb"), QStringLiteral("u"), QStringLiteral("p"),
-                                   QStringLiteral("srv")),
+    QCOMPARE(BuildConnectionString(kind, QStringLiteral("/d/closetry.mdb"), QStringLiteral("u"),
+                                   QStringLiteral("p"), QStringLiteral("srv")),
              expected);
 }
 
@@ -77,10 +81,18 @@ void TestConnection::parsesDataSourceAndPassword_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("password");
-    QTest::newRow("jet") << "1" << "/home/a b/closetry.mdb" << "qmw47";
-    QTest::newRow("semicolon in path") << "1" << "/home/x;y/closetry.mdb" << "qmw47";
-    QTest::newRow("apostrophe in path") << "1" << "/home/o'neil/closetry.mdb" << "qmw47";
-    QTest::newRow("jet without password") << "5" << "/tmp/c.mdb" << "";
+    QTest::newRow("jet") << "1"
+                         << "/home/a b/closetry.mdb"
+                         << "qmw47";
+    QTest::newRow("semicolon in path") << "1"
+                                       << "/home/x;y/closetry.mdb"
+                                       << "qmw47";
+    QTest::newRow("apostrophe in path") << "1"
+                                        << "/home/o'neil/closetry.mdb"
+                                        << "qmw47";
+    QTest::newRow("jet without password") << "5"
+                                          << "/tmp/c.mdb"
+                                          << "";
 }
 
 void TestConnection::parsesDataSourceAndPassword() {
@@ -96,11 +108,16 @@ void TestConnection::parsesDataSourceAndPassword() {
 void TestConnection::unusableFileEndsInErrorConnect_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("description");
-    QTest::newRow("missing") << "missing" << "does not exist";
-    QTest::newRow("zero bytes") << "empty" << "is empty";
-    QTest::newRow("random bytes") << "random" << "not a database";
-    QTest::newRow("another program's database") << "foreign" << "not a database of this program";
-    QTest::newRow("a folder") << "folder" << "does not exist";
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("zero bytes") << "empty"
+                                << "is empty";
+    QTest::newRow("random bytes") << "random"
+                                  << "not a database";
+    QTest::newRow("another program's database") << "foreign"
+                                                << "not a database of this program";
+    QTest::newRow("a folder") << "folder"
+                              << "does not exist";
 }
 
 void TestConnection::unusableFileEndsInErrorConnect() {
@@ -191,12 +208,15 @@ void TestConnection::lockedFileEndsInErrorConnectWithinSeconds() {
 void TestConnection::wrongPasswordIsRefused() {
     // The pristine file records the program's password; a file locked with another one is refused.
     QVERIFY(storage::Connection(BuildConnectionString(QStringLiteral("1"), c->db(), {}, {}, {})).handle());
-    QVERIFY_THROWS_EXCEPTION(AppError, storage::Connection(BuildConnectionString(QStringLiteral("5"), c->db(), {}, {}, {})));
-    RawDb(c->db()).exec(QStringLiteral("UPDATE DbLock SET Password='%1'").arg(storage::PasswordDigest(QStringLiteral("other"))));
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, storage::Connection(BuildConnectionString(QStringLiteral("5"), c->db(), {}, {}, {})));
+    RawDb(c->db()).exec(QStringLiteral("UPDATE DbLock SET Password='%1'")
+                            .arg(storage::PasswordDigest(QStringLiteral("other"))));
     Recordset rs;
     OpenRecordset(rs, QStringLiteral("select * from Kit"));
     QVERIFY(!rs.IsOpen());
-    QCOMPARE(c->dialogs.lastMessage(), QStringLiteral("Error connect: select * from Kit Not a valid password."));
+    QCOMPARE(c->dialogs.lastMessage(),
+             QStringLiteral("Error connect: select * from Kit Not a valid password."));
 }
 
 void TestConnection::noHandleOrJournalOutlivesARoutine() {
@@ -211,7 +231,8 @@ void TestConnection::noHandleOrJournalOutlivesARoutine() {
     // The open recordset holds no file handle, and no journal is left beside the file: the file
     // alone is the whole database and can be copied or replaced.
     const QString target = QFileInfo(c->db()).canonicalFilePath();
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
         QVERIFY2(fd.symLinkTarget() != target, "the database file is still open");
     QCOMPARE(QDir(c->folders.dataPath()).entryList({QStringLiteral("closetry.mdb*")}, QDir::Files),
              QStringList{QStringLiteral("closetry.mdb")});
@@ -228,7 +249,8 @@ void TestConnection::interruptedWriteIsRolledBackBeforeACopy() {
     if (pid == 0) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(c->db().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "PRAGMA cache_size=10; BEGIN; UPDATE Cloth SET Photo=zeroblob(400000), Cloth='lost';",
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=10; BEGIN; UPDATE Cloth SET Photo=zeroblob(400000), Cloth='lost';",
                      nullptr, nullptr, nullptr);
         _exit(0);
     }

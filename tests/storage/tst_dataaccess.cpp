@@ -112,8 +112,10 @@ void TestDataAccess::failuresShowTheirOwnBox() {
     QVERIFY(!DeleteRecord(u"Nowhere"_s, 1));
     QCOMPARE(c->dialogs.lastMessage(), u"Error delete"_s);
     QCOMPARE(FindKey(u"Category"_s, u"Missing"_s, u"x"_s), 0);
-    QCOMPARE(c->prompts().mid(3), QStringList({u"Error connect: Select PKey from Category where Missing='x' no such column: Missing"_s,
-                                               u"Error find in database"_s}));
+    QCOMPARE(
+        c->prompts().mid(3),
+        QStringList({u"Error connect: Select PKey from Category where Missing='x' no such column: Missing"_s,
+                     u"Error find in database"_s}));
     for (const platform::MessageRequest& m : c->dialogs.messages)
         QCOMPARE(m.style, int(platform::vbOKOnly));
     // A second statement smuggled into a text is refused, not run.
@@ -132,18 +134,26 @@ void TestDataAccess::conversions_data() {
     QTest::addColumn<int>("asLong");
     const QVariant null;
     QTest::newRow("null") << null << QVariant(QString()) << QVariant(0) << QString() << 0.0 << 0;
-    QTest::newRow("text") << QVariant(u"It's"_s) << QVariant(u"It's"_s) << QVariant(u"It's"_s) << u"It''s"_s << 0.0 << 0;
-    QTest::newRow("two apostrophes") << QVariant(u"''"_s) << QVariant(u"''"_s) << QVariant(u"''"_s) << u"''''"_s << 0.0 << 0;
-    QTest::newRow("number text") << QVariant(u" 12.5 "_s) << QVariant(u" 12.5 "_s) << QVariant(u" 12.5 "_s) << u" 12.5 "_s
-                                 << 12.5 << 12;
-    QTest::newRow("half down to even") << QVariant(2.5) << QVariant(2.5) << QVariant(2.5) << u"2.5"_s << 2.5 << 2;
-    QTest::newRow("half up to even") << QVariant(3.5) << QVariant(3.5) << QVariant(3.5) << u"3.5"_s << 3.5 << 4;
-    QTest::newRow("negative half") << QVariant(-2.5) << QVariant(-2.5) << QVariant(-2.5) << u"-2.5"_s << -2.5 << -2;
-    QTest::newRow("text half") << QVariant(u"7.5"_s) << QVariant(u"7.5"_s) << QVariant(u"7.5"_s) << u"7.5"_s << 7.5 << 8;
-    QTest::newRow("above one half") << QVariant(2.51) << QVariant(2.51) << QVariant(2.51) << u"2.51"_s << 2.51 << 3;
+    QTest::newRow("text") << QVariant(u"It's"_s) << QVariant(u"It's"_s) << QVariant(u"It's"_s) << u"It''s"_s
+                          << 0.0 << 0;
+    QTest::newRow("two apostrophes") << QVariant(u"''"_s) << QVariant(u"''"_s) << QVariant(u"''"_s)
+                                     << u"''''"_s << 0.0 << 0;
+    QTest::newRow("number text") << QVariant(u" 12.5 "_s) << QVariant(u" 12.5 "_s) << QVariant(u" 12.5 "_s)
+                                 << u" 12.5 "_s << 12.5 << 12;
+    QTest::newRow("half down to even")
+        << QVariant(2.5) << QVariant(2.5) << QVariant(2.5) << u"2.5"_s << 2.5 << 2;
+    QTest::newRow("half up to even") << QVariant(3.5) << QVariant(3.5) << QVariant(3.5) << u"3.5"_s << 3.5
+                                     << 4;
+    QTest::newRow("negative half") << QVariant(-2.5) << QVariant(-2.5) << QVariant(-2.5) << u"-2.5"_s << -2.5
+                                   << -2;
+    QTest::newRow("text half") << QVariant(u"7.5"_s) << QVariant(u"7.5"_s) << QVariant(u"7.5"_s) << u"7.5"_s
+                               << 7.5 << 8;
+    QTest::newRow("above one half") << QVariant(2.51) << QVariant(2.51) << QVariant(2.51) << u"2.51"_s << 2.51
+                                    << 3;
     QTest::newRow("integer") << QVariant(42) << QVariant(42) << QVariant(42) << u"42"_s << 42.0 << 42;
     QTest::newRow("blank") << QVariant(u""_s) << QVariant(u""_s) << QVariant(u""_s) << u""_s << 0.0 << 0;
-    QTest::newRow("too large for a key") << QVariant(1e12) << QVariant(1e12) << QVariant(1e12) << u"1e+12"_s << 1e12 << 0;
+    QTest::newRow("too large for a key")
+        << QVariant(1e12) << QVariant(1e12) << QVariant(1e12) << u"1e+12"_s << 1e12 << 0;
 }
 
 void TestDataAccess::conversions() {
@@ -185,7 +195,8 @@ void TestDataAccess::askYesNo() {
 }
 
 void TestDataAccess::fillLookupCombo() {
-    RawDb(c->db()).exec(u"INSERT INTO Destination (Destination) VALUES (''), ('   '), (NULL), (' Beach'), ('apéritif')"_s);
+    RawDb(c->db()).exec(
+        u"INSERT INTO Destination (Destination) VALUES (''), ('   '), (NULL), (' Beach'), ('apéritif')"_s);
     QComboBox combo;
     combo.addItem(u"old"_s, 42);
     FillLookupCombo(&combo, u"Destination"_s, u"Destination"_s, u"   ---- All -----"_s, QString());
@@ -195,7 +206,8 @@ void TestDataAccess::fillLookupCombo() {
         texts << combo.itemText(i);
         keys << combo.itemData(i).toInt();
     }
-    QCOMPARE(texts, QStringList({u"   ---- All -----"_s, u" Beach"_s, u"apéritif"_s, u"Office"_s, u"Party"_s}));
+    QCOMPARE(texts,
+             QStringList({u"   ---- All -----"_s, u" Beach"_s, u"apéritif"_s, u"Office"_s, u"Party"_s}));
     QCOMPARE(keys, QList<int>({0, 6, 7, 1, 2}));
 
     FillLookupCombo(&combo, u"Temperature"_s, u"Temperature"_s, QString(), u"PKey"_s);
@@ -232,9 +244,11 @@ void TestDataAccess::selectAndReadComboAndListKeys() {
 
 void TestDataAccess::fillGrid() {
     Recordset rs;
-    OpenRecordset(rs, u"SELECT Cloth.Pkey, Cloth.Cloth, Cloth.Cost, Cloth.DateBuy, Category.Category, CountSets.CountSets"
-                      u" FROM (Cloth LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)"
-                      u" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component ORDER BY Cloth.Pkey"_s);
+    OpenRecordset(
+        rs,
+        u"SELECT Cloth.Pkey, Cloth.Cloth, Cloth.Cost, Cloth.DateBuy, Category.Category, CountSets.CountSets"
+        u" FROM (Cloth LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)"
+        u" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component ORDER BY Cloth.Pkey"_s);
     FlexGrid grid;
     grid.SetCols(9);
     grid.SetRows(20);
@@ -247,7 +261,8 @@ void TestDataAccess::fillGrid() {
         header << grid.TextMatrix(0, i);
         widths << grid.ColWidth(i);
     }
-    QCOMPARE(header, QStringList({u"PKey"_s, u"Cloth"_s, u"Cost"_s, u"DateBuy"_s, u"Category"_s, u"CountSets"_s}));
+    QCOMPARE(header,
+             QStringList({u"PKey"_s, u"Cloth"_s, u"Cost"_s, u"DateBuy"_s, u"Category"_s, u"CountSets"_s}));
     QCOMPARE(widths, QList<int>({1200, 1700, 1200, 1200, 1700, 1200}));
     const QLocale locale;
     auto row = [&grid](int r) {
@@ -256,13 +271,15 @@ void TestDataAccess::fillGrid() {
             cells << grid.TextMatrix(r, i);
         return cells;
     };
-    QCOMPARE(row(1), QStringList({u"1"_s, u"Blue shirt"_s, u"12.5"_s,
-                                  locale.toString(QDate(2024, 3, 5), u"dd MMM yyyy"_s), u"Shirts"_s, u"2"_s}));
+    QCOMPARE(row(1),
+             QStringList({u"1"_s, u"Blue shirt"_s, u"12.5"_s,
+                          locale.toString(QDate(2024, 3, 5), u"dd MMM yyyy"_s), u"Shirts"_s, u"2"_s}));
     // Null numbers show 0, Null text and dates show nothing.
     QCOMPARE(row(3), QStringList({u"3"_s, u"Scarf"_s, u"0"_s, QString(), QString(), u"0"_s}));
 
     FillGrid(rs, &grid, true);
-    QCOMPARE(grid.TextMatrix(2, 3), locale.toString(QDateTime(QDate(2023, 11, 20), QTime(14, 30)), u"dd-MMM-yyyy hh:mm"_s));
+    QCOMPARE(grid.TextMatrix(2, 3),
+             locale.toString(QDateTime(QDate(2023, 11, 20), QTime(14, 30)), u"dd-MMM-yyyy hh:mm"_s));
 
     // An empty result still has its header row, and a blank added row shows 0 in number columns.
     OpenRecordset(rs, u"select * from KitUsing where KitKey=3 order by dateusing"_s);

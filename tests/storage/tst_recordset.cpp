@@ -11,9 +11,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kComponentQuery = QStringLiteral(
-    "SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo  FROM KitSet LEFT JOIN Cloth ON KitSet.Component = "
-    "Cloth.Pkey WHERE KitSet.KitKey = ");
+const QString kComponentQuery = QStringLiteral("SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo  "
+                                               "FROM KitSet LEFT JOIN Cloth ON KitSet.Component = "
+                                               "Cloth.Pkey WHERE KitSet.KitKey = ");
 
 QStringList column(Recordset& rs, const QString& field) {
     QStringList values;
@@ -26,7 +26,9 @@ QStringList column(Recordset& rs, const QString& field) {
 class TestRecordset : public QObject {
     Q_OBJECT
     std::unique_ptr<StorageCase> c;
-    QList<QVariantList> kitSetRows() { return RawDb(c->db()).rows(QStringLiteral("SELECT * FROM KitSet ORDER BY PKey")); }
+    QList<QVariantList> kitSetRows() {
+        return RawDb(c->db()).rows(QStringLiteral("SELECT * FROM KitSet ORDER BY PKey"));
+    }
 
 private slots:
     void init() {
@@ -67,17 +69,18 @@ void TestRecordset::fieldsNamesTypesAndBaseColumns() {
         QCOMPARE(rs.BaseTable(i), QStringLiteral("Cloth"));
         QCOMPARE(rs.BaseColumn(i), rs.FieldName(i));
     }
-    QCOMPARE(names, QStringList({u"PKey"_s, u"Cloth"_s, u"Category"_s, u"Location"_s, u"CategoryKey"_s, u"LocationKey"_s, u"Cost"_s,
-                                 u"DateBuy"_s, u"Comments"_s, u"Photo"_s}));
-    QCOMPARE(types, QList<int>({adInteger, adVarWChar, adVarWChar, adVarWChar, adInteger, adInteger, adDouble, adDate,
-                                adVarWChar, adLongVarBinary}));
+    QCOMPARE(names, QStringList({u"PKey"_s, u"Cloth"_s, u"Category"_s, u"Location"_s, u"CategoryKey"_s,
+                                 u"LocationKey"_s, u"Cost"_s, u"DateBuy"_s, u"Comments"_s, u"Photo"_s}));
+    QCOMPARE(types, QList<int>({adInteger, adVarWChar, adVarWChar, adVarWChar, adInteger, adInteger, adDouble,
+                                adDate, adVarWChar, adLongVarBinary}));
     QCOMPARE(rs.FieldIndex(QStringLiteral(" datebuy ")), 7);
     QCOMPARE(rs.FieldIndex(QStringLiteral("Nothing")), -1);
 
     // Joined and computed fields: the counts have no base column and are numbers even when all Null.
-    OpenRecordset(rs, QStringLiteral("SELECT Cloth.Pkey, Category.Category, CountSets.CountSets FROM (Cloth LEFT JOIN "
-                                     "Category ON Cloth.CategoryKey = Category.PKey) LEFT JOIN CountSets ON Cloth.Pkey "
-                                     "= CountSets.Component where Cloth.PKey=3"));
+    OpenRecordset(
+        rs, QStringLiteral("SELECT Cloth.Pkey, Category.Category, CountSets.CountSets FROM (Cloth LEFT JOIN "
+                           "Category ON Cloth.CategoryKey = Category.PKey) LEFT JOIN CountSets ON Cloth.Pkey "
+                           "= CountSets.Component where Cloth.PKey=3"));
     QCOMPARE(rs.FieldName(0), QStringLiteral("PKey"));
     QCOMPARE(rs.BaseTable(1), QStringLiteral("Category"));
     QCOMPARE(rs.BaseTable(2), QString());
@@ -162,8 +165,9 @@ void TestRecordset::changesStayInMemoryUntilSaveBatch() {
 }
 
 void TestRecordset::saveBatchIsAllOrNothing() {
-    RawDb(c->db()).exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KitSet WHEN NEW.Component = 666 "
-                                       "BEGIN SELECT RAISE(ABORT, 'component 666 refused'); END"));
+    RawDb(c->db()).exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KitSet WHEN NEW.Component = 666 "
+                       "BEGIN SELECT RAISE(ABORT, 'component 666 refused'); END"));
     const QList<QVariantList> before = kitSetRows();
     Recordset rs;
     OpenRecordset(rs, QStringLiteral("select * from KitSet Where KitKey=2"));
@@ -180,15 +184,19 @@ void TestRecordset::saveBatchIsAllOrNothing() {
         SaveBatch(rs);
         QFAIL("the refused row did not fail the batch");
     } catch (const AppError& e) {
-        QVERIFY2(e.description().contains(QStringLiteral("component 666 refused")), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(QStringLiteral("component 666 refused")),
+                 qPrintable(e.description()));
     }
     QCOMPARE(kitSetRows(), before);
-    QCOMPARE(RawDb(c->db()).scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='KitSet'")).toInt(), 4);
+    QCOMPARE(
+        RawDb(c->db()).scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='KitSet'")).toInt(),
+        4);
 
     // The changes are still pending: mend the refused row and write again.
     rs.SetValue(QStringLiteral("Component"), 3);
     SaveBatch(rs);
-    QCOMPARE(RawDb(c->db()).rows(QStringLiteral("SELECT Component, iLeft FROM KitSet WHERE KitKey=2 ORDER BY PKey")),
+    QCOMPARE(RawDb(c->db()).rows(
+                 QStringLiteral("SELECT Component, iLeft FROM KitSet WHERE KitKey=2 ORDER BY PKey")),
              QList<QVariantList>({{1, 7}, {2, 0}, {3, 0}}));
 }
 
@@ -255,13 +263,15 @@ void TestRecordset::valuesThatDoNotFitAFieldAreRefused_data() {
     QTest::addColumn<QVariant>("stored"); // invalid: refused
     QTest::newRow("text into integer") << "CategoryKey" << QVariant(QStringLiteral("abc")) << QVariant();
     QTest::newRow("blank into integer") << "CategoryKey" << QVariant(QStringLiteral("")) << QVariant();
-    QTest::newRow("number text into integer") << "CategoryKey" << QVariant(QStringLiteral(" 12 ")) << QVariant(12);
+    QTest::newRow("number text into integer")
+        << "CategoryKey" << QVariant(QStringLiteral(" 12 ")) << QVariant(12);
     QTest::newRow("half into integer, to even") << "CategoryKey" << QVariant(2.5) << QVariant(2);
     QTest::newRow("text into double") << "Cost" << QVariant(QStringLiteral("12.75")) << QVariant(12.75);
     QTest::newRow("word into double") << "Cost" << QVariant(QStringLiteral("cheap")) << QVariant();
-    QTest::newRow("date") << "DateBuy" << QVariant(QDate(2025, 1, 31)) << QVariant(QStringLiteral("2025-01-31 00:00:00"));
-    QTest::newRow("date and time")
-        << "DateBuy" << QVariant(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7))) << QVariant(QStringLiteral("2025-01-31 09:05:07"));
+    QTest::newRow("date") << "DateBuy" << QVariant(QDate(2025, 1, 31))
+                          << QVariant(QStringLiteral("2025-01-31 00:00:00"));
+    QTest::newRow("date and time") << "DateBuy" << QVariant(QDateTime(QDate(2025, 1, 31), QTime(9, 5, 7)))
+                                   << QVariant(QStringLiteral("2025-01-31 09:05:07"));
     QTest::newRow("shown date text") << "DateBuy" << QVariant(QStringLiteral("05 Mar 2024"))
                                      << QVariant(QStringLiteral("2024-03-05 00:00:00"));
     QTest::newRow("not a date") << "DateBuy" << QVariant(QStringLiteral("yesterday")) << QVariant();
@@ -286,21 +296,30 @@ void TestRecordset::valuesThatDoNotFitAFieldAreRefused() {
 void TestRecordset::sortInMemory_data() {
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QStringList>("kits");
-    QTest::newRow("text asc, without regard to case") << "Kit asc"
-                                                      << QStringList({u""_s, u"apple"_s, u"Banana"_s, u"cherry"_s, u"ёжик"_s, u"Ёлка"_s});
-    QTest::newRow("text desc") << u"Kit desc"_s << QStringList({u"Ёлка"_s, u"ёжик"_s, u"cherry"_s, u"Banana"_s, u"apple"_s, u""_s});
-    QTest::newRow("no direction is asc") << u"kit"_s << QStringList({u""_s, u"apple"_s, u"Banana"_s, u"cherry"_s, u"ёжик"_s, u"Ёлка"_s});
-    QTest::newRow("number desc") << u"PKey desc"_s << QStringList({u"ёжик"_s, u"Ёлка"_s, u""_s, u"apple"_s, u"Banana"_s, u"cherry"_s});
+    QTest::newRow("text asc, without regard to case")
+        << "Kit asc" << QStringList({u""_s, u"apple"_s, u"Banana"_s, u"cherry"_s, u"ёжик"_s, u"Ёлка"_s});
+    QTest::newRow("text desc") << u"Kit desc"_s
+                               << QStringList(
+                                      {u"Ёлка"_s, u"ёжик"_s, u"cherry"_s, u"Banana"_s, u"apple"_s, u""_s});
+    QTest::newRow("no direction is asc")
+        << u"kit"_s << QStringList({u""_s, u"apple"_s, u"Banana"_s, u"cherry"_s, u"ёжик"_s, u"Ёлка"_s});
+    QTest::newRow("number desc") << u"PKey desc"_s
+                                 << QStringList(
+                                        {u"ёжик"_s, u"Ёлка"_s, u""_s, u"apple"_s, u"Banana"_s, u"cherry"_s});
     QTest::newRow("two keys") << "WeatherKey desc, Kit asc"
-                              << QStringList({u"Banana"_s, u"cherry"_s, u"Ёлка"_s, u""_s, u"apple"_s, u"ёжик"_s});
-    QTest::newRow("query order") << u""_s << QStringList({u"cherry"_s, u"Banana"_s, u"apple"_s, u""_s, u"Ёлка"_s, u"ёжик"_s});
+                              << QStringList(
+                                     {u"Banana"_s, u"cherry"_s, u"Ёлка"_s, u""_s, u"apple"_s, u"ёжик"_s});
+    QTest::newRow("query order") << u""_s
+                                 << QStringList(
+                                        {u"cherry"_s, u"Banana"_s, u"apple"_s, u""_s, u"Ёлка"_s, u"ёжик"_s});
 }
 
 void TestRecordset::sortInMemory() {
     QFETCH(QString, sort);
     QFETCH(QStringList, kits);
-    RawDb(c->db()).exec(QStringLiteral("DELETE FROM Kit; INSERT INTO Kit (Kit, WeatherKey) VALUES ('cherry', 2), "
-                                       "('Banana', 2), ('apple', 1), (NULL, 1), ('Ёлка', 2), ('ёжик', 0)"));
+    RawDb(c->db()).exec(
+        QStringLiteral("DELETE FROM Kit; INSERT INTO Kit (Kit, WeatherKey) VALUES ('cherry', 2), "
+                       "('Banana', 2), ('apple', 1), (NULL, 1), ('Ёлка', 2), ('ёжик', 0)"));
     Recordset rs;
     OpenRecordset(rs, QStringLiteral("select * from Kit"));
     rs.SetSort(QStringLiteral("PKey desc")); // a sort before is replaced, not refined
@@ -330,7 +349,8 @@ void TestRecordset::longValuesInChunks() {
     rs.AppendChunk(QStringLiteral("Photo"), photo);
     SaveBatch(rs);
     RawDb db(c->db());
-    QCOMPARE(db.scalar(QStringLiteral("SELECT Photo FROM Cloth WHERE PKey=1")).toByteArray(), QByteArray("abcdef"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Photo FROM Cloth WHERE PKey=1")).toByteArray(),
+             QByteArray("abcdef"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT Photo FROM Cloth WHERE PKey=2")).toByteArray(), photo);
 }
 
@@ -338,16 +358,19 @@ void TestRecordset::longValuesAreReadWhenAskedFor() {
     // Rows hold the size of a long value, not its bytes: they are read from the row's base table
     // when asked for, also through a join that does not select the table's key.
     const QByteArray changed = SamplePhoto().repeated(2);
-    for (const QString& sql : {QStringLiteral("select * from Cloth where PKey=1"), kComponentQuery + QStringLiteral("1")}) {
+    for (const QString& sql :
+         {QStringLiteral("select * from Cloth where PKey=1"), kComponentQuery + QStringLiteral("1")}) {
         Recordset rs;
         OpenRecordset(rs, sql);
         QCOMPARE(rs.ActualSize(QStringLiteral("Photo")), SamplePhoto().size());
         QCOMPARE(rs.Value(QStringLiteral("Photo")).toByteArray(), SamplePhoto());
         rs.MoveFirst();
         RawDb db(c->db());
-        db.exec(QStringLiteral("UPDATE Cloth SET Photo=X'%1' WHERE PKey=1").arg(QString::fromLatin1(changed.toHex())));
+        db.exec(QStringLiteral("UPDATE Cloth SET Photo=X'%1' WHERE PKey=1")
+                    .arg(QString::fromLatin1(changed.toHex())));
         QCOMPARE(rs.Value(QStringLiteral("Photo")).toByteArray(), changed);
-        db.exec(QStringLiteral("UPDATE Cloth SET Photo=X'%1' WHERE PKey=1").arg(QString::fromLatin1(SamplePhoto().toHex())));
+        db.exec(QStringLiteral("UPDATE Cloth SET Photo=X'%1' WHERE PKey=1")
+                    .arg(QString::fromLatin1(SamplePhoto().toHex())));
     }
 }
 

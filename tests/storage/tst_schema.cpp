@@ -40,20 +40,22 @@ private slots:
 void TestSchema::tablesAndColumns_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns"); // "name TYPE" in order; "+" marks COLLATE NOCASE
-    QTest::newRow("Cloth") << u"Cloth"_s
-                           << QStringList{u"PKey INTEGER"_s, u"Cloth TEXT+"_s, u"Category TEXT+"_s, u"Location TEXT+"_s,
-                                          u"CategoryKey INTEGER"_s, u"LocationKey INTEGER"_s, u"Cost DOUBLE"_s,
-                                          u"DateBuy DATETIME"_s, u"Comments TEXT+"_s, u"Photo BLOB"_s};
-    QTest::newRow("Kit") << u"Kit"_s
-                         << QStringList{u"PKey INTEGER"_s, u"Kit TEXT+"_s, u"DestinationKey INTEGER"_s,
-                                        u"WeatherKey INTEGER"_s, u"TemperatureKey INTEGER"_s, u"Comments TEXT+"_s};
+    QTest::newRow("Cloth") << u"Cloth"_s << QStringList{u"PKey INTEGER"_s,        u"Cloth TEXT+"_s,
+                                                        u"Category TEXT+"_s,      u"Location TEXT+"_s,
+                                                        u"CategoryKey INTEGER"_s, u"LocationKey INTEGER"_s,
+                                                        u"Cost DOUBLE"_s,         u"DateBuy DATETIME"_s,
+                                                        u"Comments TEXT+"_s,      u"Photo BLOB"_s};
+    QTest::newRow("Kit") << u"Kit"_s << QStringList{u"PKey INTEGER"_s,           u"Kit TEXT+"_s,
+                                                    u"DestinationKey INTEGER"_s, u"WeatherKey INTEGER"_s,
+                                                    u"TemperatureKey INTEGER"_s, u"Comments TEXT+"_s};
     QTest::newRow("KitSet") << u"KitSet"_s
-                            << QStringList{u"PKey INTEGER"_s, u"KitKey INTEGER"_s, u"Component INTEGER"_s,
-                                           u"iTop INTEGER"_s, u"iLeft INTEGER"_s, u"iHeight INTEGER"_s,
+                            << QStringList{u"PKey INTEGER"_s,  u"KitKey INTEGER"_s, u"Component INTEGER"_s,
+                                           u"iTop INTEGER"_s,  u"iLeft INTEGER"_s,  u"iHeight INTEGER"_s,
                                            u"iWidth INTEGER"_s};
     QTest::newRow("KitUsing") << u"KitUsing"_s
                               << QStringList{u"PKey INTEGER"_s, u"DateUsing DATETIME"_s, u"KitKey INTEGER"_s};
-    for (const QString& lookup : {u"Category"_s, u"Location"_s, u"Destination"_s, u"Weather"_s, u"Temperature"_s})
+    for (const QString& lookup :
+         {u"Category"_s, u"Location"_s, u"Destination"_s, u"Weather"_s, u"Temperature"_s})
         QTest::newRow(qPrintable(lookup)) << lookup << QStringList{u"PKey INTEGER"_s, lookup + u" TEXT+"_s};
 }
 
@@ -61,12 +63,14 @@ void TestSchema::tablesAndColumns() {
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     RawDb db(c->db());
-    const QString sql = db.scalar(u"SELECT sql FROM sqlite_master WHERE type='table' AND name='%1'"_s.arg(table)).toString();
+    const QString sql =
+        db.scalar(u"SELECT sql FROM sqlite_master WHERE type='table' AND name='%1'"_s.arg(table)).toString();
     QVERIFY2(sql.contains(u"PKey INTEGER PRIMARY KEY AUTOINCREMENT"_s), qPrintable(sql));
     QStringList got;
     for (const QVariantList& info : db.rows(u"PRAGMA table_info(%1)"_s.arg(table))) {
         const QString name = info[1].toString();
-        const bool nocase = QRegularExpression(u"\\b%1\\s+\\w+\\s+COLLATE NOCASE"_s.arg(name)).match(sql).hasMatch();
+        const bool nocase =
+            QRegularExpression(u"\\b%1\\s+\\w+\\s+COLLATE NOCASE"_s.arg(name)).match(sql).hasMatch();
         got << name + u' ' + info[2].toString() + (nocase ? u"+"_s : QString());
     }
     QCOMPARE(got, columns);
@@ -78,8 +82,10 @@ void TestSchema::keysOnlyGrow() {
     QVERIFY(DeleteRecord(u"Weather"_s, 3));
     QCOMPARE(InsertValue(u"Weather"_s, u"Weather"_s, u"again"_s), 4);
     // The indexes the lists and counts rely on are there.
-    QCOMPARE(RawDb(c->db()).rows(u"SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"_s),
-             QList<QVariantList>({{u"KitSetComponent"_s}, {u"KitSetKitKey"_s}, {u"KitUsingKitKeyDate"_s}}));
+    QCOMPARE(
+        RawDb(c->db()).rows(
+            u"SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"_s),
+        QList<QVariantList>({{u"KitSetComponent"_s}, {u"KitSetKitKey"_s}, {u"KitUsingKitKeyDate"_s}}));
 }
 
 void TestSchema::savedQueriesCountSetsAndWearDates() {
@@ -102,7 +108,8 @@ void TestSchema::savedQueriesCountSetsAndWearDates() {
     QCOMPARE(got, QList<QVariantList>({{1, 3}, {2, 2}}));
 
     // A set whose rows are gone does not count; a wear date of a set without rows neither.
-    RawDb(c->db()).exec(u"DELETE FROM KitSet WHERE KitKey=2; INSERT INTO KitUsing (DateUsing, KitKey) VALUES ('2024-02-01 00:00:00', 3)"_s);
+    RawDb(c->db()).exec(
+        u"DELETE FROM KitSet WHERE KitKey=2; INSERT INTO KitUsing (DateUsing, KitKey) VALUES ('2024-02-01 00:00:00', 3)"_s);
     OpenRecordset(rs, u"select * from CountUsing order by Component"_s);
     QCOMPARE(rs.Value(u"CountUsing"_s), QVariant(2));
 }
@@ -138,11 +145,13 @@ void TestSchema::upgradeAddsPlacementColumnsToAnOlderFile() {
     QCOMPARE(FieldIndex(u"KitSet"_s, u"iTop"_s), -1);
     UpgradeSchema();
     for (const QString& name : {u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s})
-        QCOMPARE(FieldIndex(u"KitSet"_s, name), 3 + int(QStringList({u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s}).indexOf(name)));
+        QCOMPARE(FieldIndex(u"KitSet"_s, name),
+                 3 + int(QStringList({u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s}).indexOf(name)));
     RawDb db(c->db());
-    QCOMPARE(db.rows(u"SELECT PKey, KitKey, Component, iTop, iLeft, iHeight, iWidth FROM KitSet ORDER BY PKey"_s),
-             QList<QVariantList>({{1, 1, 1, 0, 0, 0, 0}, {2, 1, 2, 0, 0, 0, 0}, {3, 2, 1, 0, 0, 0, 0},
-                                  {4, 2, 1, 0, 0, 0, 0}}));
+    QCOMPARE(
+        db.rows(u"SELECT PKey, KitKey, Component, iTop, iLeft, iHeight, iWidth FROM KitSet ORDER BY PKey"_s),
+        QList<QVariantList>(
+            {{1, 1, 1, 0, 0, 0, 0}, {2, 1, 2, 0, 0, 0, 0}, {3, 2, 1, 0, 0, 0, 0}, {4, 2, 1, 0, 0, 0, 0}}));
     // The rows can be written through the program's own path afterwards, and a second run changes nothing.
     Recordset rs;
     OpenRecordset(rs, u"select * from KitSet Where KitKey=1"_s);

@@ -11,16 +11,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kSetList = u"SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, Temperature.Temperature"
-                         u" FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN "
-                         u"Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON Kit.TemperatureKey = "
-                         u"Temperature.PKey"_s;
-const QString kGarmentList = u"SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
-                             u"CountUsing.CountUsing, CountSets.CountSets"
-                             u" FROM (((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) LEFT JOIN "
-                             u"Category ON Cloth.CategoryKey = Category.PKey)"
-                             u" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN CountUsing ON "
-                             u"Cloth.Pkey = CountUsing.Component "_s;
+const QString kSetList =
+    u"SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, Temperature.Temperature"
+    u" FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN "
+    u"Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON Kit.TemperatureKey = "
+    u"Temperature.PKey"_s;
+const QString kGarmentList =
+    u"SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
+    u"CountUsing.CountUsing, CountSets.CountSets"
+    u" FROM (((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) LEFT JOIN "
+    u"Category ON Cloth.CategoryKey = Category.PKey)"
+    u" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN CountUsing ON "
+    u"Cloth.Pkey = CountUsing.Component "_s;
 } // namespace
 
 class TestSqlTexts : public QObject {
@@ -48,23 +50,27 @@ void TestSqlTexts::translation_data() {
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("top 1") << u"select top 1 PKey from Cloth order by PKey desc"_s
                            << QStringList{u"select PKey from Cloth order by PKey desc LIMIT 1"_s};
-    QTest::newRow("top star") << u"SELECT TOP 1 * from KitSet"_s << QStringList{u"SELECT * from KitSet LIMIT 1"_s};
-    QTest::newRow("top n, trailing semicolon") << u"select  top 25 Kit from Kit ;"_s
-                                               << QStringList{u"select  Kit from Kit LIMIT 25"_s};
+    QTest::newRow("top star") << u"SELECT TOP 1 * from KitSet"_s
+                              << QStringList{u"SELECT * from KitSet LIMIT 1"_s};
+    QTest::newRow("top n, trailing semicolon")
+        << u"select  top 25 Kit from Kit ;"_s << QStringList{u"select  Kit from Kit LIMIT 25"_s};
     QTest::newRow("alter with four columns")
-        << u"Alter table [KitSet] Add iTop int Default 0 Not Null,iLeft int DEFAULT 0 NOT NULL, iHeight int Default 0 "
+        << u"Alter table [KitSet] Add iTop int Default 0 Not Null,iLeft int DEFAULT 0 NOT NULL, iHeight int "
+           u"Default 0 "
            u"Not Null, iWidth int DEFAULT 0 NOT NULL"_s
         << QStringList{u"ALTER TABLE [KitSet] ADD COLUMN iTop int Default 0 Not Null"_s,
                        u"ALTER TABLE [KitSet] ADD COLUMN iLeft int DEFAULT 0 NOT NULL"_s,
                        u"ALTER TABLE [KitSet] ADD COLUMN iHeight int Default 0 Not Null"_s,
                        u"ALTER TABLE [KitSet] ADD COLUMN iWidth int DEFAULT 0 NOT NULL"_s};
-    QTest::newRow("alter, comma inside a type") << u"alter table T add a decimal(10,2), b text"_s
-                                                << QStringList{u"ALTER TABLE T ADD COLUMN a decimal(10,2)"_s,
-                                                               u"ALTER TABLE T ADD COLUMN b text"_s};
-    QTest::newRow("top inside a value stays") << u"Select PKey from Kit where Kit='select top 1 x'"_s
-                                              << QStringList{u"Select PKey from Kit where Kit='select top 1 x'"_s};
-    QTest::newRow("right join passes") << u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing"_s
-                                       << QStringList{u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing"_s};
+    QTest::newRow("alter, comma inside a type")
+        << u"alter table T add a decimal(10,2), b text"_s
+        << QStringList{u"ALTER TABLE T ADD COLUMN a decimal(10,2)"_s, u"ALTER TABLE T ADD COLUMN b text"_s};
+    QTest::newRow("top inside a value stays")
+        << u"Select PKey from Kit where Kit='select top 1 x'"_s
+        << QStringList{u"Select PKey from Kit where Kit='select top 1 x'"_s};
+    QTest::newRow("right join passes")
+        << u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing"_s
+        << QStringList{u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing"_s};
 }
 
 void TestSqlTexts::translation() {
@@ -78,53 +84,65 @@ void TestSqlTexts::programQueries_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QStringList>("values"); // the field's values, in the query's order
     const QString key = u"PKey"_s;
-    QTest::newRow("newest key") << u"select top 1 PKey from Category order by PKey desc"_s << key << QStringList{u"2"_s};
-    QTest::newRow("newest garment") << u"select top 1 PKey from Cloth order by PKey desc"_s << key << QStringList{u"3"_s};
+    QTest::newRow("newest key") << u"select top 1 PKey from Category order by PKey desc"_s << key
+                                << QStringList{u"2"_s};
+    QTest::newRow("newest garment") << u"select top 1 PKey from Cloth order by PKey desc"_s << key
+                                    << QStringList{u"3"_s};
     QTest::newRow("columns of a table") << u"select top 1 * from KitSet"_s << key << QStringList{u"1"_s};
-    QTest::newRow("find key") << u"Select PKey from Category where Category='shoes'"_s << key << QStringList{u"2"_s};
+    QTest::newRow("find key") << u"Select PKey from Category where Category='shoes'"_s << key
+                              << QStringList{u"2"_s};
     QTest::newRow("lookup list") << u"select * from Destination order by Destination"_s << u"Destination"_s
                                  << QStringList{u"Office"_s, u"Party"_s};
     QTest::newRow("lookup list by key") << u"select * from Temperature order by PKey"_s << u"Temperature"_s
                                         << QStringList{u"Warm"_s, u"Cold"_s};
     QTest::newRow("set list") << kSetList << u"Weather"_s << QStringList{u"Rain"_s, QString(), QString()};
-    QTest::newRow("set list filtered") << kSetList + u" where DestinationKey=2 AND TemperatureKey=2"_s << u"Kit"_s
-                                       << QStringList{u"Evening"_s};
-    QTest::newRow("preview set") << kSetList + u" where Kit.PKey=1"_s << u"Temperature"_s << QStringList{u"Warm"_s};
-    QTest::newRow("set editor row") << u"Select * from Kit where PKey=2"_s << u"Kit"_s << QStringList{u"Evening"_s};
+    QTest::newRow("set list filtered") << kSetList + u" where DestinationKey=2 AND TemperatureKey=2"_s
+                                       << u"Kit"_s << QStringList{u"Evening"_s};
+    QTest::newRow("preview set") << kSetList + u" where Kit.PKey=1"_s << u"Temperature"_s
+                                 << QStringList{u"Warm"_s};
+    QTest::newRow("set editor row") << u"Select * from Kit where PKey=2"_s << u"Kit"_s
+                                    << QStringList{u"Evening"_s};
     QTest::newRow("set name check") << u"select * from Kit where Kit='WORK'"_s << key << QStringList{u"1"_s};
     QTest::newRow("set rows") << u"select * from KitSet where KitKey=2"_s << u"Component"_s
                               << QStringList{u"1"_s, u"1"_s};
-    QTest::newRow("set rows to save") << u"select * from KitSet Where KitKey=1"_s << u"iTop"_s
-                                      << QStringList{u"100"_s, u"0"_s};
+    QTest::newRow("set rows to save")
+        << u"select * from KitSet Where KitKey=1"_s << u"iTop"_s << QStringList{u"100"_s, u"0"_s};
     QTest::newRow("components")
         << u"SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo  FROM KitSet LEFT JOIN Cloth ON "
            u"KitSet.Component = Cloth.Pkey WHERE KitSet.KitKey = 1"_s
         << u"Cloth"_s << QStringList{u"Blue shirt"_s, u"Black shoes"_s};
-    QTest::newRow("photo") << u"select Photo from cloth where PKey=2"_s << u"Photo"_s << QStringList{QString()};
+    QTest::newRow("photo") << u"select Photo from cloth where PKey=2"_s << u"Photo"_s
+                           << QStringList{QString()};
     QTest::newRow("name and photo") << u"select Cloth,Photo from cloth where PKey=1"_s << u"Cloth"_s
                                     << QStringList{u"Blue shirt"_s};
     QTest::newRow("wear log") << u"select * from KitUsing where KitKey=1 order by dateusing"_s << key
                               << QStringList{u"2"_s, u"1"_s};
-    QTest::newRow("wear log to save") << u"select * from KitUsing Where KitKey=2"_s << u"KitKey"_s
-                                      << QStringList{u"2"_s};
-    QTest::newRow("garments") << u"SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location FROM (Cloth "
-                                 u"LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) LEFT JOIN Category ON "
-                                 u"Cloth.CategoryKey = Category.PKey"_s
-                              << u"Category"_s << QStringList{u"Shirts"_s, u"Shoes"_s, QString()};
+    QTest::newRow("wear log to save")
+        << u"select * from KitUsing Where KitKey=2"_s << u"KitKey"_s << QStringList{u"2"_s};
+    QTest::newRow("garments")
+        << u"SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location FROM (Cloth "
+           u"LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) LEFT JOIN Category ON "
+           u"Cloth.CategoryKey = Category.PKey"_s
+        << u"Category"_s << QStringList{u"Shirts"_s, u"Shoes"_s, QString()};
     QTest::newRow("garments with counts") << kGarmentList + u" ORDER BY Cloth.Pkey"_s << u"CountUsing"_s
                                           << QStringList{u"3"_s, u"2"_s, QString()};
-    QTest::newRow("garments filtered") << kGarmentList + u" where CategoryKey=1 AND LocationKey=1 ORDER BY Cloth.Pkey"_s
-                                       << u"CountSets"_s << QStringList{u"2"_s};
-    QTest::newRow("garment") << u"Select * from Cloth where PKey=1"_s << u"Comments"_s << QStringList{u"cotton"_s};
+    QTest::newRow("garments filtered")
+        << kGarmentList + u" where CategoryKey=1 AND LocationKey=1 ORDER BY Cloth.Pkey"_s << u"CountSets"_s
+        << QStringList{u"2"_s};
+    QTest::newRow("garment") << u"Select * from Cloth where PKey=1"_s << u"Comments"_s
+                             << QStringList{u"cotton"_s};
     QTest::newRow("garment wear dates")
-        << u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing ON KitSet.KitKey = KitUsing.KitKey "
+        << u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing ON KitSet.KitKey = "
+           u"KitUsing.KitKey "
            u"Where KitSet.COMPONENT =1 order by dateusing desc"_s
         << u"DateUsing"_s << QStringList{u"2024-01-02T00:00:00.000"_s, u"2024-01-01T00:00:00.000"_s};
-    QTest::newRow("garment sets") << u"SELECT distinct Kit.Kit FROM KitSet LEFT JOIN Kit ON KitSet.KitKey = Kit.PKey "
-                                     u"Where KitSet.COMPONENT = 1 order by KIt"_s
-                                  << u"Kit"_s << QStringList{u"Evening"_s, u"Work"_s};
+    QTest::newRow("garment sets")
+        << u"SELECT distinct Kit.Kit FROM KitSet LEFT JOIN Kit ON KitSet.KitKey = Kit.PKey "
+           u"Where KitSet.COMPONENT = 1 order by KIt"_s
+        << u"Kit"_s << QStringList{u"Evening"_s, u"Work"_s};
     QTest::newRow("new garment") << u"select * from cloth where PKey=-99"_s << key << QStringList{};
-    QTest::newRow("garment editor") << u"select * from cloth where PKey=3"_s << u"Cloth"_s << QStringList{u"Scarf"_s};
+    QTest::newRow("garment editor") << u"select * from cloth where PKey=3"_s << u"Cloth"_s
+                                    << QStringList{u"Scarf"_s};
 }
 
 void TestSqlTexts::programQueries() {
@@ -137,7 +155,8 @@ void TestSqlTexts::programQueries() {
     QStringList got;
     for (; !rs.EOF(); rs.MoveNext()) {
         const QVariant v = rs.Value(field);
-        got << (v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs) : v.toString());
+        got << (v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                          : v.toString());
     }
     QCOMPARE(got, values);
 }
@@ -148,9 +167,10 @@ void TestSqlTexts::programStatements_data() {
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("insert") << u"insert into Weather(Weather) values('Sun''s out')"_s
                             << u"SELECT Weather FROM Weather WHERE PKey=2"_s << QVariant(u"Sun's out"_s);
-    QTest::newRow("update") << u"update Kit set Kit='Office' where PKey=3"_s << u"SELECT Kit FROM Kit WHERE PKey=3"_s
-                            << QVariant(u"Office"_s);
-    QTest::newRow("delete") << u"delete from Kit  where PKey=3"_s << u"SELECT COUNT(*) FROM Kit"_s << QVariant(2);
+    QTest::newRow("update") << u"update Kit set Kit='Office' where PKey=3"_s
+                            << u"SELECT Kit FROM Kit WHERE PKey=3"_s << QVariant(u"Office"_s);
+    QTest::newRow("delete") << u"delete from Kit  where PKey=3"_s << u"SELECT COUNT(*) FROM Kit"_s
+                            << QVariant(2);
 }
 
 void TestSqlTexts::programStatements() {
@@ -165,8 +185,9 @@ void TestSqlTexts::programStatements() {
 void TestSqlTexts::upgradeStatementsOnTheOlderLayout() {
     MakeOlderLayout(c->db());
     storage::Connection connection(BuildConnectionString(u"1"_s, c->db(), {}, {}, {}));
-    connection.execute(u"Alter table [KitSet] Add iTop int Default 0 Not Null,iLeft int DEFAULT 0 NOT NULL, iHeight "
-                       u"int Default 0 Not Null, iWidth int DEFAULT 0 NOT NULL"_s);
+    connection.execute(
+        u"Alter table [KitSet] Add iTop int Default 0 Not Null,iLeft int DEFAULT 0 NOT NULL, iHeight "
+        u"int Default 0 Not Null, iWidth int DEFAULT 0 NOT NULL"_s);
     for (const QString& column : {u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s})
         connection.execute(u"Update KitSet set %1=0 Where %1 is NULL "_s.arg(column));
     QCOMPARE(RawDb(c->db()).rows(u"SELECT iTop, iLeft, iHeight, iWidth FROM KitSet WHERE PKey=1"_s),

@@ -35,7 +35,8 @@ QByteArray makePhoto(int index, int wantedBytes) {
     p.drawRoundedRect(QRectF(60, 40, 240, 400), 40, 40);
     for (int i = 0; i < 600; ++i) {
         p.setBrush(QColor::fromHsv(int(rng.bounded(360)), int(rng.bounded(255)), int(rng.bounded(255)), 90));
-        p.drawEllipse(QPointF(rng.bounded(360.0), rng.bounded(480.0)), 1 + rng.bounded(6.0), 1 + rng.bounded(6.0));
+        p.drawEllipse(QPointF(rng.bounded(360.0), rng.bounded(480.0)), 1 + rng.bounded(6.0),
+                      1 + rng.bounded(6.0));
     }
     p.end();
     QByteArray best;
@@ -82,7 +83,9 @@ private:
     sqlite3* db_;
 };
 
-QString isoDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
+QString isoDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+}
 
 bool fill(sqlite3* db, const Sizes& n) {
     Filler f(db);
@@ -90,25 +93,27 @@ bool fill(sqlite3* db, const Sizes& n) {
     if (!f.exec("BEGIN"))
         return false;
 
-    const QStringList categories = {QStringLiteral("Shirts"),  QStringLiteral("Trousers"), QStringLiteral("Dresses"),
-                                    QStringLiteral("Skirts"),  QStringLiteral("Jackets"),  QStringLiteral("Coats"),
-                                    QStringLiteral("Shoes"),   QStringLiteral("Boots"),    QStringLiteral("Hats"),
-                                    QStringLiteral("Scarves"), QStringLiteral("Belts"),    QStringLiteral("Bags"),
-                                    QStringLiteral("Jumpers"), QStringLiteral("T-shirts"), QStringLiteral("Socks"),
-                                    QStringLiteral("Gloves"),  QStringLiteral("Ties"),     QStringLiteral("Jewellery"),
-                                    QStringLiteral("Shorts"),  QStringLiteral("Suits")};
-    const QStringList locations = {QStringLiteral("Wardrobe"), QStringLiteral("Chest of drawers"),
-                                   QStringLiteral("Hall"),     QStringLiteral("Attic"),
-                                   QStringLiteral("Cellar"),   QStringLiteral("Suitcase"),
-                                   QStringLiteral("Shoe rack"), QStringLiteral("Dresser"),
+    const QStringList categories = {
+        QStringLiteral("Shirts"),  QStringLiteral("Trousers"), QStringLiteral("Dresses"),
+        QStringLiteral("Skirts"),  QStringLiteral("Jackets"),  QStringLiteral("Coats"),
+        QStringLiteral("Shoes"),   QStringLiteral("Boots"),    QStringLiteral("Hats"),
+        QStringLiteral("Scarves"), QStringLiteral("Belts"),    QStringLiteral("Bags"),
+        QStringLiteral("Jumpers"), QStringLiteral("T-shirts"), QStringLiteral("Socks"),
+        QStringLiteral("Gloves"),  QStringLiteral("Ties"),     QStringLiteral("Jewellery"),
+        QStringLiteral("Shorts"),  QStringLiteral("Suits")};
+    const QStringList locations = {QStringLiteral("Wardrobe"),   QStringLiteral("Chest of drawers"),
+                                   QStringLiteral("Hall"),       QStringLiteral("Attic"),
+                                   QStringLiteral("Cellar"),     QStringLiteral("Suitcase"),
+                                   QStringLiteral("Shoe rack"),  QStringLiteral("Dresser"),
                                    QStringLiteral("Guest room"), QStringLiteral("Box under the bed")};
-    const QStringList destinations = {QStringLiteral("Office"),  QStringLiteral("Party"),  QStringLiteral("Theatre"),
-                                      QStringLiteral("Walk"),    QStringLiteral("Sport"),  QStringLiteral("Travel"),
+    const QStringList destinations = {QStringLiteral("Office"),  QStringLiteral("Party"),
+                                      QStringLiteral("Theatre"), QStringLiteral("Walk"),
+                                      QStringLiteral("Sport"),   QStringLiteral("Travel"),
                                       QStringLiteral("Wedding"), QStringLiteral("Home")};
     const QStringList weather = {QStringLiteral("Sun"), QStringLiteral("Rain"), QStringLiteral("Snow"),
                                  QStringLiteral("Wind"), QStringLiteral("Fog")};
-    const QStringList temperature = {QStringLiteral("below -10"), QStringLiteral("-10 .. 0"),
-                                     QStringLiteral("0 .. +10"),  QStringLiteral("+10 .. +20"),
+    const QStringList temperature = {QStringLiteral("below -10"),  QStringLiteral("-10 .. 0"),
+                                     QStringLiteral("0 .. +10"),   QStringLiteral("+10 .. +20"),
                                      QStringLiteral("+20 .. +30"), QStringLiteral("above +30")};
     struct Lookup {
         const char* sql;
@@ -133,8 +138,9 @@ bool fill(sqlite3* db, const Sizes& n) {
         photos << makePhoto(i, 20 * 1024);
 
     const QDate today(2025, 6, 1);
-    sqlite3_stmt* cloth = f.prepare("INSERT INTO Cloth (Cloth, Category, Location, CategoryKey, LocationKey, Cost, "
-                                    "DateBuy, Comments, Photo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* cloth =
+        f.prepare("INSERT INTO Cloth (Cloth, Category, Location, CategoryKey, LocationKey, Cost, "
+                  "DateBuy, Comments, Photo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int g = 1; g <= n.garments; ++g) {
         const int c = int(rng.bounded(categories.size())), l = int(rng.bounded(locations.size()));
         Filler::text(cloth, 1, QStringLiteral("%1 %2").arg(categories[c]).arg(g, 5, 10, QLatin1Char('0')));
@@ -223,7 +229,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gencatalogue: cannot write %s\n", qPrintable(output));
         return 1;
     }
-    std::printf("%s: %d garments, %d sets, %d components, %d wear dates\n", qPrintable(output), sizes.garments,
-                sizes.sets, sizes.sets * sizes.componentsPerSet, sizes.wearDates);
+    std::printf("%s: %d garments, %d sets, %d components, %d wear dates\n", qPrintable(output),
+                sizes.garments, sizes.sets, sizes.sets * sizes.componentsPerSet, sizes.wearDates);
     return 0;
 }
