@@ -28,9 +28,7 @@ int compareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
     }
     if (i == n)
         return n1 - n2;
-    // Back up to the start of the UTF-8 sequence, then let Qt fold the rest.
-    while (i > 0 && (a[i] & 0xC0) == 0x80)
-        --i;
+    // The prefixes so far are ASCII on both sides, so i starts a character in both: Qt folds the rest.
     const QString ra = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
     const QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
     return QString::compare(ra, rb, Qt::CaseInsensitive);
@@ -59,9 +57,7 @@ QString describe(int code, const QString& message, const QString& path) {
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral(
-                   "The database file is in use by another program and cannot be opened now (%1): %2")
-            .arg(message, path);
+        return QStringLiteral("The database file is in use by another program (%1): %2").arg(message, path);
     case SQLITE_NOTADB:
         return QStringLiteral("The file is not a database (%1): %2").arg(message, path);
     case SQLITE_CORRUPT:
