@@ -1,0 +1,75 @@
+#pragma once
+// The panels of the selected clothing set inside the main window's frame frmSet: the composition
+// canvas at the top, the horizontal divider picDivider2 below it, then the components list on the
+// left and the wear log on the right of the vertical divider picDivider3; the components buttons
+// and the garment combo sit in a row above the canvas. The main window owns the shared state and
+// drives the panels: it shows a set, saves pending changes, and lays the panels out on resize.
+#include "composition/PaneDivider.h"
+#include "composition/SetPanelState.h"
+
+#include <QObject>
+
+class ComponentsPanel;
+class CompositionCanvas;
+class QWidget;
+class WearLog;
+
+class SetPanels : public QObject {
+    Q_OBJECT
+public:
+    // Creates every control of the panels inside frmSet. drag is the window's divider drag state
+    // (one pair for all of the window's dividers).
+    SetPanels(QWidget* frmSet, SetPanelState& state, DividerDrag& drag);
+    ~SetPanels() override;
+
+    CompositionCanvas* canvas;
+    ComponentsPanel* components;
+    WearLog* wearLog;
+    PaneDivider* picDivider2;
+    PaneDivider* picDivider3;
+
+    // The operations the main window calls.
+    void ShowComponents(int setKey);
+    void SaveComponents(int setKey); // throws AppError
+    void ShowWearLog(int setKey);
+    void SaveWearLog(int setKey); // throws AppError
+    void IsSelected(bool selected);
+
+    // Writes the pending components, then the pending wear log, of the set shown, clearing each
+    // flag once written. When a write fails the user is told, the flag stays set and false is
+    // returned; the panels keep what they show.
+    bool SavePendingChanges();
+
+    // Pane sizes kept in the settings file (twips): the components list's width and the canvas
+    // viewport's height; setting them also places the horizontal divider below the viewport.
+    int Grid2Width() const;
+    int Picture1Height() const;
+    void SetPaneSizes(int grid2Width, int picture1Height);
+
+    // The part of the window's layout pass inside frmSet (viewport, dividers, list, wear log,
+    // scroll bar, canvas width), after the window has sized frmSet.
+    void LayoutPanels();
+
+    // The window's key preview: Delete removes the selected garment (after the question) once the
+    // splash window has closed. Returns true when the key was used.
+    bool Form_KeyDown(int keyCode, int shift);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void picDivider2_MouseDown(int button, int shift, int x, int y);
+    void picDivider2_MouseMove(int button, int shift, int x, int y);
+    void picDivider2_MouseUp(int button, int shift, int x, int y);
+    void picDivider3_MouseDown(int button, int shift, int x, int y);
+    void picDivider3_MouseMove(int button, int shift, int x, int y);
+    void picDivider3_MouseUp(int button, int shift, int x, int y);
+
+private:
+    void PlaceDesignPositions();
+    void FitWearLogColumn();
+
+    QWidget* frmSet_;
+    SetPanelState& state_;
+    DividerDrag& drag_;
+};
