@@ -8,6 +8,7 @@
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -42,6 +43,19 @@ void RenameWithCompanions(const QString& from, const QString& to) {
 
 } // namespace
 
+QString ProposedBackupPath(const QString& setting) {
+    // The stored default is a drive-letter path ("c:\closetry.bkp"), which names nothing here:
+    // propose the same file name in the user's home folder instead.
+    QString path = setting;
+    const bool driveLetter = path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter();
+    if (driveLetter || path.contains(QLatin1Char('\\'))) {
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString name = QFileInfo(path).fileName();
+        return QDir::homePath() + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("closetry.bkp") : name);
+    }
+    return path;
+}
+
 QString Filter() {
     return QStringLiteral("Zuzaror Ezezezeru backup files|*.bkp;");
 }
@@ -52,7 +66,7 @@ QString ChooseFile(QWidget* owner, bool forRestore) {
         forRestore ? QStringLiteral("Restore organizer data file") : QStringLiteral("Create backup file");
     dialog.CancelError = false;
     dialog.Filter = Filter();
-    dialog.FileName = ReadSetting(keys::Backup);
+    dialog.FileName = ProposedBackupPath(ReadSetting(keys::Backup));
     dialog.FLAGS = 0;
     dialog.hOwner = owner;
     if (forRestore)

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace backup {
 
+// The path the dialogs propose for the setting's value: a drive-letter or backslash path (the
+// stored default "c:\\closetry.bkp") becomes the same file name in the home folder.
+QString ProposedBackupPath(const QString& setting);
+
 // The file dialogs' filter.
 QString Filter();
 

@@ -84,7 +84,7 @@ void TestBackupRestore::backupCopiesAndRemembersPath() {
     const platform::FileDialogRequest& request = world->dialogs.fileRequests[0];
     QCOMPARE(request.mode, platform::FileDialogRequest::Save);
     QCOMPARE(request.title, QStringLiteral("Create backup file"));
-    QCOMPARE(request.fileName, QStringLiteral("c:\\closetry.bkp"));
+    QCOMPARE(request.fileName, QDir::homePath() + QStringLiteral("/closetry.bkp"));
     QCOMPARE(request.nameFilters, QStringList{QStringLiteral("Zuzaror Ezezezeru backup files (*.bkp)")});
     QCOMPARE(Bytes(target), Bytes(world->folders.databasePath()));
     QVERIFY(world->dialogs.messages.isEmpty());
