@@ -41,9 +41,32 @@ QString withoutTrailingSemicolons(QString text) {
     return text;
 }
 
+// "select L from A right join B on ..." -> "select L from B LEFT JOIN A on ...": the same rows, but
+// SQLite (3.40) plans a right join as a scan of both tables while the left join uses B's and A's
+// indexes. Only a plain two-table FROM is turned: no other join after it, no bare * in the select
+// list (it would list B's columns first).
+QString rightJoinAsLeftJoin(const QString& sql) {
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            R"(^(\s*select\s+)(.*?)(\s+from\s+)(\[[^\]]+\]|"[^"]+"|\w+)\s+right\s+(?:outer\s+)?join\s+)"
+            R"((\[[^\]]+\]|"[^"]+"|\w+)(\s+on\s+.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bareStar(QStringLiteral(R"((^|[^.\s])\s*\*)"));
+    static const QRegularExpression join(QStringLiteral(R"(\bjoin\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const QString columns = m.captured(2);
+    if (columns.contains(u'(') || bareStar.match(columns).hasMatch() || join.match(m.captured(6)).hasMatch())
+        return sql;
+    return m.captured(1) + columns + m.captured(3) + m.captured(5) + QStringLiteral(" LEFT JOIN ") +
+           m.captured(4) + m.captured(6);
+}
+
 } // namespace
 
-QStringList TranslateSql(const QString& sql) {
+QStringList TranslateSql(const QString& text) {
     static const QRegularExpression top(QStringLiteral(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression alter(
@@ -51,6 +74,8 @@ QStringList TranslateSql(const QString& sql) {
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
     // Most texts need nothing: look for the words before running the patterns.
+    const QString sql =
+        text.contains(QLatin1String("right"), Qt::CaseInsensitive) ? rightJoinAsLeftJoin(text) : text;
     const bool mayHaveTop = sql.contains(QLatin1String("top"), Qt::CaseInsensitive);
     const bool mayBeAlter = sql.trimmed().startsWith(QLatin1String("alter"), Qt::CaseInsensitive);
     if (!mayHaveTop && !mayBeAlter)

@@ -23,6 +23,20 @@ const QString kGarmentList =
     u"Category ON Cloth.CategoryKey = Category.PKey)"
     u" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN CountUsing ON "
     u"Cloth.Pkey = CountUsing.Component "_s;
+const QString kWearDates =
+    u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing ON KitSet.KitKey = "
+    u"KitUsing.KitKey Where KitSet.COMPONENT ="_s;
+
+// The rows of a query straight through SQLite, sorted when the query does not order them itself.
+QList<QVariantList> RowsOf(RawDb& db, const QString& sql) {
+    QList<QVariantList> rows = db.rows(sql);
+    if (!sql.contains(u"order by"_s, Qt::CaseInsensitive))
+        std::sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
+            return QStringList(QVariant(a).toStringList()).join(u'|') <
+                   QStringList(QVariant(b).toStringList()).join(u'|');
+        });
+    return rows;
+}
 } // namespace
 
 class TestSqlTexts : public QObject {
@@ -43,6 +57,9 @@ private slots:
     void programStatements_data();
     void programStatements();
     void upgradeStatementsOnTheOlderLayout();
+    void rightJoinTurnedGivesTheSameRows_data();
+    void rightJoinTurnedGivesTheSameRows();
+    void wearDatesReadTheIndexes();
 };
 
 void TestSqlTexts::translation_data() {
@@ -71,6 +88,27 @@ void TestSqlTexts::translation_data() {
     QTest::newRow("right join passes")
         << u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing"_s
         << QStringList{u"SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing"_s};
+    QTest::newRow("garment wear dates: right join turned")
+        << kWearDates + u"12 order by dateusing desc"_s
+        << QStringList{
+               u"SELECT distinct  KitUsing.DateUsing  FROM KitUsing LEFT JOIN KitSet ON KitSet.KitKey = "
+               u"KitUsing.KitKey Where KitSet.COMPONENT =12 order by dateusing desc"_s};
+    QTest::newRow("right outer join, bracketed names, qualified star")
+        << u"select [A B].*, T.x from [A B] RIGHT OUTER JOIN T on T.k=[A B].k"_s
+        << QStringList{u"select [A B].*, T.x from T LEFT JOIN [A B] on T.k=[A B].k"_s};
+    QTest::newRow("right join with top")
+        << u"select top 1 T.x from A right join T on T.k=A.k order by T.x"_s
+        << QStringList{u"select T.x from T LEFT JOIN A on T.k=A.k order by T.x LIMIT 1"_s};
+    QTest::newRow("bare star stays (column order)")
+        << u"select * from A right join T on T.k=A.k"_s
+        << QStringList{u"select * from A right join T on T.k=A.k"_s};
+    QTest::newRow("third table stays")
+        << u"select T.x from A right join T on T.k=A.k left join U on U.k=T.k"_s
+        << QStringList{u"select T.x from A right join T on T.k=A.k left join U on U.k=T.k"_s};
+    QTest::newRow("alias stays") << u"select t.x from A right join T t on t.k=A.k"_s
+                                 << QStringList{u"select t.x from A right join T t on t.k=A.k"_s};
+    QTest::newRow("right in a value only") << u"update Kit set Kit='Alright' where PKey=3"_s
+                                           << QStringList{u"update Kit set Kit='Alright' where PKey=3"_s};
 }
 
 void TestSqlTexts::translation() {
@@ -192,6 +230,48 @@ void TestSqlTexts::upgradeStatementsOnTheOlderLayout() {
         connection.execute(u"Update KitSet set %1=0 Where %1 is NULL "_s.arg(column));
     QCOMPARE(RawDb(c->db()).rows(u"SELECT iTop, iLeft, iHeight, iWidth FROM KitSet WHERE PKey=1"_s),
              QList<QVariantList>({{0, 0, 0, 0}}));
+}
+
+void TestSqlTexts::rightJoinTurnedGivesTheSameRows_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("count"); // rows of the untranslated text on the fixture
+    const QString all =
+        u"SELECT KitSet.PKey, KitSet.KitKey, KitSet.Component, KitUsing.PKey, KitUsing.DateUsing, "
+        u"KitUsing.KitKey FROM KitSet RIGHT JOIN KitUsing ON KitSet.KitKey = KitUsing.KitKey"_s;
+    QTest::newRow("every row, unmatched ones too") << all << 12;
+    QTest::newRow("unmatched rows only") << all + u" WHERE KitSet.PKey IS NULL"_s << 2;
+    QTest::newRow("condition on both sides")
+        << all + u" AND KitSet.Component = 2 WHERE KitUsing.DateUsing < '2024-06-01'"_s << 6;
+    const QList<std::pair<int, int>> garments{{1, 2}, {2, 2}, {3, 0}, {99, 0}};
+    for (const auto& [key, dates] : garments)
+        QTest::addRow("wear dates of garment %d", key)
+            << kWearDates + u"%1 order by dateusing desc"_s.arg(key) << dates;
+}
+
+void TestSqlTexts::rightJoinTurnedGivesTheSameRows() {
+    QFETCH(QString, sql);
+    QFETCH(int, count);
+    RawDb db(c->db());
+    // Wear dates of a set without garments and of no set; garments of a set never worn.
+    db.exec(u"INSERT INTO KitUsing (DateUsing, KitKey) VALUES ('2024-02-01 00:00:00', 3), "
+            u"('2024-03-01 00:00:00', 0), ('2024-01-02 00:00:00', 2);"
+            u"INSERT INTO KitSet (KitKey, Component) VALUES (7, 3), (2, 2)"_s);
+    const QStringList translated = TranslateSql(sql);
+    QCOMPARE(translated.size(), 1);
+    QVERIFY(translated.first() != sql);
+    const QList<QVariantList> expected = RowsOf(db, sql);
+    QCOMPARE(expected.size(), count);
+    QCOMPARE(RowsOf(db, translated.first()), expected);
+}
+
+// Each garment shown in the list reads its wear dates: through the indexes, never a scan.
+void TestSqlTexts::wearDatesReadTheIndexes() {
+    RawDb db(c->db());
+    const auto plan =
+        db.rows(u"EXPLAIN QUERY PLAN "_s + TranslateSql(kWearDates + u"1 order by dateusing desc"_s).first());
+    QVERIFY(!plan.isEmpty());
+    for (const QVariantList& step : plan)
+        QVERIFY2(!step.last().toString().startsWith(u"SCAN"_s), qPrintable(step.last().toString()));
 }
 
 QTEST_MAIN(TestSqlTexts)
