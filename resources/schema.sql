@@ -44,6 +44,9 @@ CREATE TABLE Cloth (
     Comments TEXT COLLATE NOCASE,
     Photo BLOB
 );
+-- The garment list's columns: the list reads this index alone instead of every row's first page,
+-- which the photo mostly fills (some 4 KB per garment).
+CREATE INDEX ClothList ON Cloth (PKey, Cloth, CategoryKey, LocationKey);
 
 -- One row per clothing set.
 CREATE TABLE Kit (

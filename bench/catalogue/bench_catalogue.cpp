@@ -1,4 +1,4 @@
-// bench_catalogue [catalogue.mdb]
+// bench_catalogue [--cold] [catalogue.mdb]
 //
 // The garment list window (default size) on a copy of the large generated catalogue (made with
 // gencatalogue when no file is given: 10,000 garments with photos):
@@ -7,6 +7,8 @@
 //           dates, sets) and the repaint.
 // Prints the median and the mean of each in milliseconds, and the bytes the process read per
 // operation (all photos together are some 200 MB; one is about 20 KB).
+// --cold drops the database file's pages from the system's file cache before each operation, as
+// after a restart (other files, the program's libraries among them, stay cached).
 #include "catalogue/frmClothes.h"
 #include "controls/FlexGrid.h"
 #include "platform/AppGlobals.h"
@@ -19,7 +21,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,6 +64,16 @@ qint64 BytesRead() {
     return -1;
 }
 
+// Writes the file's pages out and asks the system to forget them.
+void DropFromCache(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 void Print(const char* what, const Stats& time, const Stats& bytes) {
     std::printf("%-8s median %7.2f ms  mean %7.2f ms  read %9.0f bytes (median)\n", what, time.median,
                 time.mean, bytes.median);
@@ -71,9 +85,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool cold = args.removeAll(QStringLiteral("--cold")) > 0;
     QTemporaryDir folder;
     DataPath = folder.path();
-    if (!PrepareCatalogue(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), DatabasePath())) {
+    if (!PrepareCatalogue(args.value(0), DatabasePath())) {
         std::fprintf(stderr, "bench_catalogue: no catalogue (give one: bench_catalogue <file.mdb>)\n");
         return 1;
     }
@@ -83,6 +99,8 @@ int main(int argc, char** argv) {
     std::vector<double> openTimes, openBytes;
     int rows = 0;
     for (int i = 0; i < 11; ++i) {
+        if (cold)
+            DropFromCache(DatabasePath());
         const qint64 before = BytesRead();
         QElapsedTimer timer;
         timer.start();
@@ -105,6 +123,8 @@ int main(int argc, char** argv) {
     std::vector<double> selectTimes, selectBytes;
     for (int i = 0; i < 60; ++i) {
         const int row = 1 + (i * 7919) % rows;
+        if (cold)
+            DropFromCache(DatabasePath());
         const qint64 before = BytesRead();
         QElapsedTimer timer;
         timer.start();
@@ -114,7 +134,7 @@ int main(int argc, char** argv) {
         selectBytes.push_back(double(BytesRead() - before));
     }
 
-    std::printf("garment list: %d garments\n", rows);
+    std::printf("garment list: %d garments%s\n", rows, cold ? " (database file not cached)" : "");
     Print("open", Summarise(openTimes), Summarise(openBytes));
     Print("select", Summarise(selectTimes), Summarise(selectBytes));
     std::printf("targets: open under 300 ms, select under 50 ms\n");

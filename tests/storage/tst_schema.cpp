@@ -85,7 +85,8 @@ void TestSchema::keysOnlyGrow() {
     QCOMPARE(
         RawDb(c->db()).rows(
             u"SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"_s),
-        QList<QVariantList>({{u"KitSetComponent"_s}, {u"KitSetKitKey"_s}, {u"KitUsingKitKeyDate"_s}}));
+        QList<QVariantList>(
+            {{u"ClothList"_s}, {u"KitSetComponent"_s}, {u"KitSetKitKey"_s}, {u"KitUsingKitKeyDate"_s}}));
 }
 
 void TestSchema::savedQueriesCountSetsAndWearDates() {

@@ -59,7 +59,8 @@ private slots:
     void upgradeStatementsOnTheOlderLayout();
     void rightJoinTurnedGivesTheSameRows_data();
     void rightJoinTurnedGivesTheSameRows();
-    void wearDatesReadTheIndexes();
+    void listsReadTheIndexes_data();
+    void listsReadTheIndexes();
 };
 
 void TestSqlTexts::translation_data() {
@@ -264,14 +265,31 @@ void TestSqlTexts::rightJoinTurnedGivesTheSameRows() {
     QCOMPARE(RowsOf(db, translated.first()), expected);
 }
 
-// Each garment shown in the list reads its wear dates: through the indexes, never a scan.
-void TestSqlTexts::wearDatesReadTheIndexes() {
-    RawDb db(c->db());
-    const auto plan =
-        db.rows(u"EXPLAIN QUERY PLAN "_s + TranslateSql(kWearDates + u"1 order by dateusing desc"_s).first());
+// The garment list reads its garments from an index (a row's first page holds most of its photo)
+// and each garment's wear dates through the indexes, never by scanning the tables.
+void TestSqlTexts::listsReadTheIndexes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("forbidden"); // no step of the plan may match it
+    QTest::newRow("wear dates") << kWearDates + u"1 order by dateusing desc"_s << u"^SCAN"_s;
+    const QString clothRows = u"^SCAN Cloth$"_s;
+    QTest::newRow("plain garment list")
+        << u"SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location FROM (Cloth "
+           u"LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) LEFT JOIN Category ON "
+           u"Cloth.CategoryKey = Category.PKey"_s
+        << clothRows;
+    QTest::newRow("garment list") << kGarmentList + u" ORDER BY Cloth.Pkey"_s << clothRows;
+    QTest::newRow("garment list filtered")
+        << kGarmentList + u" where CategoryKey=1 AND LocationKey=1 ORDER BY Cloth.Pkey"_s << clothRows;
+}
+
+void TestSqlTexts::listsReadTheIndexes() {
+    QFETCH(QString, sql);
+    QFETCH(QString, forbidden);
+    const auto plan = RawDb(c->db()).rows(u"EXPLAIN QUERY PLAN "_s + TranslateSql(sql).first());
     QVERIFY(!plan.isEmpty());
     for (const QVariantList& step : plan)
-        QVERIFY2(!step.last().toString().startsWith(u"SCAN"_s), qPrintable(step.last().toString()));
+        QVERIFY2(!QRegularExpression(forbidden).match(step.last().toString()).hasMatch(),
+                 qPrintable(step.last().toString()));
 }
 
 QTEST_MAIN(TestSqlTexts)
