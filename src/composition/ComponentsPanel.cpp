@@ -148,7 +148,7 @@ void ComponentsPanel::SaveComponents(int setKey) {
 bool ComponentsPanel::SavePending() {
     return WritePending(
         state_.CurrentSetKey, state_.ComponentsChanged, [this](int key) { SaveComponents(key); },
-        QStringLiteral("the garments of this clothing set"));
+        ComponentChanges());
 }
 
 // ---- commands ----
@@ -193,7 +193,7 @@ void ComponentsPanel::btnRemove_Click() {
             item->setText(text);
             item->setData(Qt::UserRole, key);
             state_.ComponentsChanged = wasChanged;
-            TellSaveFailed(QStringLiteral("the garments of this clothing set"), e.description());
+            TellSaveFailed(ComponentChanges(), e.description());
             return;
         }
     }

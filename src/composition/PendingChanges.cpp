@@ -5,6 +5,13 @@
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
+QString ComponentChanges() {
+    return QStringLiteral("the garments of this clothing set");
+}
+QString WearLogChanges() {
+    return QStringLiteral("the wear dates of this clothing set");
+}
+
 void TellSaveFailed(const QString& what, const QString& description) {
     platform::MsgBox(
         QStringLiteral("Could not save %1:\n\n%2\n\nNothing is lost: your changes are still shown "
@@ -29,6 +36,9 @@ bool WritePending(int setKey, bool& changed, const std::function<void(int)>& sav
 void DeleteRestAndWrite(Recordset& rs) {
     while (!rs.EOF()) {
         rs.Delete();
+        // With its last row deleted the recordset is at its end already.
+        if (rs.EOF())
+            break;
         rs.MoveNext();
     }
     SaveBatch(rs);

@@ -9,6 +9,10 @@ class Recordset;
 // still shown and will be written at the next opportunity.
 void TellSaveFailed(const QString& what, const QString& description);
 
+// The names of the two kinds of pending changes, as the messages say them.
+QString ComponentChanges();
+QString WearLogChanges();
+
 // When changed is set and a set is shown (setKey > 0): runs save for the set and clears changed.
 // When save throws AppError the user is told, changed stays set and false is returned.
 bool WritePending(int setKey, bool& changed, const std::function<void(int)>& save, const QString& what);

@@ -6,6 +6,7 @@
 #include "composition/WearLog.h"
 #include "controls/FlexGrid.h"
 #include "controls/KeyCodes.h"
+#include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
@@ -54,6 +55,18 @@ SetPanels::SetPanels(QWidget* frmSet, SetPanelState& state, DividerDrag& drag)
     picDivider3->setObjectName(QStringLiteral("picDivider3"));
 
     PlaceDesignPositions();
+
+    // F1 on a control of the panels opens their help page.
+    for (QWidget* control :
+         {static_cast<QWidget*>(components->lstComponents), static_cast<QWidget*>(canvas->Picture1),
+          static_cast<QWidget*>(components->btnAddComp), static_cast<QWidget*>(components->btnRemove),
+          static_cast<QWidget*>(components->btnEditComp), static_cast<QWidget*>(components->cmbClothes)})
+        control->setProperty("helpTopic", QStringLiteral("composition.html"));
+    for (QWidget* control :
+         {static_cast<QWidget*>(wearLog->DataGrid3), static_cast<QWidget*>(wearLog->DatePicker1),
+          static_cast<QWidget*>(wearLog->cmdEditWhen), static_cast<QWidget*>(wearLog->cmdDeleteWhen),
+          static_cast<QWidget*>(wearLog->cmdSaveWhen)})
+        control->setProperty("helpTopic", QStringLiteral("wearlog.html"));
 
     connect(picDivider2, &PaneDivider::MouseDown, this, &SetPanels::picDivider2_MouseDown);
     connect(picDivider2, &PaneDivider::MouseMove, this, &SetPanels::picDivider2_MouseMove);

@@ -118,8 +118,7 @@ void WearLog::SaveWearLog(int setKey) {
 
 bool WearLog::SavePending() {
     return WritePending(
-        state_.CurrentSetKey, state_.WearLogChanged, [this](int key) { SaveWearLog(key); },
-        QStringLiteral("the wear dates of this clothing set"));
+        state_.CurrentSetKey, state_.WearLogChanged, [this](int key) { SaveWearLog(key); }, WearLogChanges());
 }
 
 void WearLog::HidePicker() {

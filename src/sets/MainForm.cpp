@@ -2,8 +2,15 @@
 
 #include "catalogue/frmClothes.h"
 #include "catalogue/frmEdit.h"
+#include "composition/ComponentsPanel.h"
+#include "composition/CompositionCanvas.h"
+#include "composition/PendingChanges.h"
+#include "composition/SetPanels.h"
+#include "composition/TwipsGeometry.h"
+#include "composition/WearLog.h"
 #include "composition/frmPreview.h"
 #include "controls/FlexGrid.h"
+#include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
 #include "core/Settings.h"
@@ -270,12 +277,14 @@ void MainForm::CreateControls() {
     imgDesc->hide();
     pctSort->hide();
 
-    picDivider1 = new QFrame(central);
+    picDivider1 = new PaneDivider(Qt::Vertical, central);
     picDivider1->setObjectName(QStringLiteral("picDivider1"));
-    picDivider1->setCursor(Qt::SplitHCursor);
+    SetTwipsRect(picDivider1, 0, kMarginTwips, kDividerTwips, 1000);
 
     frmSet = new QGroupBox(QStringLiteral("Clothing set"), central);
     frmSet->setObjectName(QStringLiteral("frmSet"));
+    SetTwipsRect(frmSet, 8000, kMarginTwips, 8000, 8000);
+    panels = new SetPanels(frmSet, *this, *this);
 
     Label5 = new QLabel(Caption(35), central);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -305,6 +314,9 @@ void MainForm::CreateControls() {
     connect(cmdEdit, &QPushButton::clicked, this, &MainForm::cmdEdit_Click);
     connect(cmdEditW, &QPushButton::clicked, this, &MainForm::cmdEditW_Click);
     connect(cmdEditT, &QPushButton::clicked, this, &MainForm::cmdEditT_Click);
+    connect(picDivider1, &PaneDivider::MouseDown, this, &MainForm::picDivider1_MouseDown);
+    connect(picDivider1, &PaneDivider::MouseMove, this, &MainForm::picDivider1_MouseMove);
+    connect(picDivider1, &PaneDivider::MouseUp, this, &MainForm::picDivider1_MouseUp);
 }
 
 // ---- start-up ----
@@ -333,8 +345,8 @@ void MainForm::Form_Load() {
         setWindowState(ToDouble(ReadSetting(keys::MainState)) == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 
         Frame1->resize(TwipsToPixelsX(ReadSettingLong(keys::Grid1Width)), Frame1->sizeHint().height());
-        grid2Width_ = ReadSettingLong(keys::Grid2Width);
-        picture1Height_ = ReadSettingLong(keys::Picture1Height);
+        SetTwipsLeft(picDivider1, TwipsLeft(Frame1) + TwipsWidth(Frame1));
+        panels->SetPaneSizes(ReadSettingLong(keys::Grid2Width), ReadSettingLong(keys::Picture1Height));
         Form_Resize();
 
         FillMainLookupCombos();
@@ -345,6 +357,8 @@ void MainForm::Form_Load() {
             const int index = ReadSettingLong(key);
             combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
         }
+        panels->components->FillClothesCombo();
+        panels->wearLog->DatePicker1->SetDateSelected(QDate::currentDate());
 
         SetQuery = BaseQuery();
         OpenRecordset(SetList, SetQuery);
@@ -386,14 +400,16 @@ void MainForm::SetGridHeaders() {
 }
 
 void MainForm::ApplyCaptions() {
-    const std::array<std::pair<int, std::vector<QObject*>>, 13> captions = {{
+    const std::array<std::pair<int, std::vector<QObject*>>, 15> captions = {{
         {0, {cmdNew, mnuAddNewSet}},
-        {1, {cmdEditSet, mnuEditSet}},
+        {1, {cmdEditSet, panels->components->btnEditComp, mnuEditSet}},
         {2, {cmdDelete, mnuDeleteSet}},
         {3, {cmdAllCothes, mnuClothList}},
         {4, {cmdHelp, mnuHelp}},
         {5, {cmddFilter}},
         {9, {frmSet, mnuClothing}},
+        {10, {panels->components->btnAddComp}},
+        {11, {panels->components->btnRemove}},
         {28, {mnuPrint}},
         {29, {mnuFile}},
         {30, {mnuClose}},
@@ -487,25 +503,37 @@ void MainForm::FollowCurrentRow() {
         DataGrid1_SelChange();
 }
 
-void MainForm::SavePendingChanges() {
-    if (CurrentSetKey <= 0)
-        return;
-    if (ComponentsChanged) {
-        SaveComponents(CurrentSetKey);
-        ComponentsChanged = false;
-    }
-    if (WearLogChanged) {
-        SaveWearLog(CurrentSetKey);
-        WearLogChanged = false;
+bool MainForm::SavePendingChanges() {
+    // The wear log is written even when the components could not be.
+    const bool componentsSaved = WritePending(
+        CurrentSetKey, ComponentsChanged, [this](int key) { SaveComponents(key); }, ComponentChanges());
+    const bool wearLogSaved = WritePending(
+        CurrentSetKey, WearLogChanged, [this](int key) { SaveWearLog(key); }, WearLogChanges());
+    return componentsSaved && wearLogSaved;
+}
+
+void MainForm::ReturnToShownSet() {
+    for (int row = 1; row < DataGrid1->Rows(); ++row) {
+        if (ToLong(DataGrid1->TextMatrix(row, 0)) == CurrentSetKey) {
+            DataGrid1->SetRedraw(false);
+            DataGrid1->SetRow(row);
+            DataGrid1->SetRowSel(row);
+            DataGrid1->SetRedraw(true);
+            return;
+        }
     }
 }
 
 void MainForm::DataGrid1_SelChange() {
     RunHandler([this] {
+        IsSelected(false);
+        // Changes that could not be written stay on screen with their set.
+        if (!SavePendingChanges()) {
+            ReturnToShownSet();
+            return;
+        }
         const QString name = HasDataRow() ? DataGrid1->TextMatrix(DataGrid1->Row(), 1) : QString();
         frmSet->setTitle(CaptionOr(9, QStringLiteral("Clothing set")) + QStringLiteral(": ") + name);
-        IsSelected(false);
-        SavePendingChanges();
         CurrentSetKey = CurrentRowKey();
         ShowComponents(CurrentSetKey);
         ShowWearLog(CurrentSetKey);
@@ -514,10 +542,8 @@ void MainForm::DataGrid1_SelChange() {
 
 void MainForm::DataGrid1_LostFocus() {
     RunHandler([this] {
-        if (CurrentSetKey > 0 && ComponentsChanged) {
-            SaveComponents(CurrentSetKey);
-            ComponentsChanged = false;
-        }
+        WritePending(
+            CurrentSetKey, ComponentsChanged, [this](int key) { SaveComponents(key); }, ComponentChanges());
     });
 }
 
@@ -764,11 +790,21 @@ void MainForm::mnuRestore_Click() {
 
 // ---- panels of the right-hand pane ----
 
-void MainForm::ShowComponents(int /*setKey*/) {}
-void MainForm::SaveComponents(int /*setKey*/) {}
-void MainForm::ShowWearLog(int /*setKey*/) {}
-void MainForm::SaveWearLog(int /*setKey*/) {}
-void MainForm::IsSelected(bool /*selected*/) {}
+void MainForm::ShowComponents(int setKey) {
+    panels->ShowComponents(setKey);
+}
+void MainForm::SaveComponents(int setKey) {
+    panels->SaveComponents(setKey);
+}
+void MainForm::ShowWearLog(int setKey) {
+    panels->ShowWearLog(setKey);
+}
+void MainForm::SaveWearLog(int setKey) {
+    panels->SaveWearLog(setKey);
+}
+void MainForm::IsSelected(bool selected) {
+    panels->IsSelected(selected);
+}
 
 // ---- layout and closing ----
 
@@ -777,32 +813,68 @@ void MainForm::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
+// The layout pass, in twips; a step that would give a negative size is skipped.
 void MainForm::Form_Resize() {
     QWidget* central = centralWidget();
     if (!central)
         return;
-    const int scaleWidth = central->width();
-    const int scaleHeight = central->height();
-    const int margin = TwipsToPixelsX(kMarginTwips);
-    const int twips100 = TwipsToPixelsY(100);
-    const int twips50 = TwipsToPixelsY(50);
+    const int scaleWidth = PixelsToTwipsX(central->width());
+    const int scaleHeight = PixelsToTwipsY(central->height());
 
-    Frame1->move(margin, margin);
+    Frame1->move(TwipsToPixelsX(kMarginTwips), TwipsToPixelsY(kMarginTwips));
     Frame1->resize(Frame1->width(), Frame1->sizeHint().height());
-    DataGrid1->setGeometry(Frame1->x(), Frame1->y() + Frame1->height(), Frame1->width(), DataGrid1->height());
-    Shape2->setGeometry(0, 0, Frame1->x() + Frame1->width(), Frame1->y() + Frame1->height());
-    Label5->move(Frame1->x(), scaleHeight - Label5->height() - twips100);
-    Label10->move(scaleWidth - Label10->width() - margin, scaleHeight - Label10->height() - twips100);
-    if (Label5->y() - DataGrid1->y() > twips100)
-        DataGrid1->resize(DataGrid1->width(), Label5->y() - DataGrid1->y() - twips50);
-    picDivider1->setGeometry(DataGrid1->x() + DataGrid1->width(), Frame1->y(), TwipsToPixelsX(kDividerTwips),
-                             DataGrid1->height() + Frame1->height());
-    frmSet->move(picDivider1->x() + picDivider1->width(), Frame1->y());
-    if (scaleWidth - frmSet->x() > TwipsToPixelsX(200))
-        frmSet->resize(scaleWidth - frmSet->x() - TwipsToPixelsX(100), frmSet->height());
-    if (Label5->y() - frmSet->y() > twips100)
-        frmSet->resize(frmSet->width(), Label5->y() - frmSet->y() - twips50);
+    const QRect frame1 = TwipsRect(Frame1);
+    SetTwipsRect(DataGrid1, frame1.x(), frame1.y() + frame1.height(), frame1.width(), TwipsHeight(DataGrid1));
+    SetTwipsRect(Shape2, 0, 0, frame1.width(), frame1.y() + frame1.height());
+    SetTwipsTop(Label5, scaleHeight - TwipsHeight(Label5) - 100);
+    SetTwipsLeft(Label5, frame1.x());
+    SetTwipsTop(Label10, scaleHeight - TwipsHeight(Label10) - 100);
+    SetTwipsLeft(Label10, scaleWidth - TwipsWidth(Label10) - kMarginTwips);
+    if (TwipsTop(Label5) - TwipsTop(DataGrid1) > 100)
+        SetTwipsHeight(DataGrid1, TwipsTop(Label5) - TwipsTop(DataGrid1) - 50);
+    SetTwipsRect(picDivider1, TwipsLeft(DataGrid1) + TwipsWidth(DataGrid1), frame1.y(),
+                 TwipsWidth(picDivider1), TwipsHeight(DataGrid1) + frame1.height());
+    SetTwipsLeft(frmSet, TwipsLeft(picDivider1) + TwipsWidth(picDivider1));
+    SetTwipsTop(frmSet, frame1.y());
+    if (scaleWidth - TwipsLeft(frmSet) > 200)
+        SetTwipsWidth(frmSet, scaleWidth - TwipsLeft(frmSet) - 100);
+    if (TwipsTop(Label5) - TwipsTop(frmSet) > 100)
+        SetTwipsHeight(frmSet, TwipsTop(Label5) - TwipsTop(frmSet) - 50);
+    panels->LayoutPanels();
     PlaceSortArrow(SortColumn);
+}
+
+// ---- the divider between the set list and the set's panels ----
+
+void MainForm::picDivider1_MouseDown(int /*button*/, int /*shift*/, int x, int /*y*/) {
+    Dragging = true;
+    DragStart = x;
+}
+
+void MainForm::picDivider1_MouseMove(int /*button*/, int /*shift*/, int x, int /*y*/) {
+    if (!Dragging)
+        return;
+    const int p = TwipsLeft(picDivider1) + x - DragStart;
+    if (p <= 119)
+        return;
+    if (p - TwipsLeft(DataGrid1) > 50)
+        SetTwipsWidth(DataGrid1, p - TwipsLeft(DataGrid1));
+    Frame1->resize(DataGrid1->width(), Frame1->height());
+    SetTwipsWidth(Shape2, TwipsWidth(Frame1));
+    DataGrid1->raise();
+    SetTwipsLeft(picDivider1, TwipsLeft(DataGrid1) + TwipsWidth(DataGrid1));
+}
+
+void MainForm::picDivider1_MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
+    if (!Dragging)
+        return;
+    const int scaleWidth = PixelsToTwipsX(centralWidget()->width());
+    SetTwipsLeft(frmSet, TwipsLeft(DataGrid1) + TwipsWidth(DataGrid1) + TwipsWidth(picDivider1));
+    if (scaleWidth - TwipsLeft(frmSet) > 100) {
+        SetTwipsWidth(frmSet, scaleWidth - TwipsLeft(frmSet) - 50);
+        Form_Resize();
+    }
+    Dragging = false;
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -815,15 +887,28 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
-    Form_QueryUnload();
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Form_Unload();
 }
 
-void MainForm::Form_QueryUnload() {
-    // Closing never fails visibly.
+bool MainForm::Form_QueryUnload() {
+    bool saved = true;
     try {
-        SavePendingChanges();
+        saved = SavePendingChanges();
+    } catch (...) {
+        saved = false;
+    }
+    if (!saved &&
+        !AskYesNo(QStringLiteral("Your last changes to the clothing set could not be saved. Close the "
+                                 "program all the same and lose them?"),
+                  QStringLiteral("Close")))
+        return false;
+    // Writing the settings never fails visibly.
+    try {
         const Qt::WindowStates state = windowState();
         const int stateNumber = (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
         WriteSetting(keys::MainState, stateNumber);
@@ -836,13 +921,14 @@ void MainForm::Form_QueryUnload() {
         for (int i = 0; i < int(kGridColumns.size()) && i < DataGrid1->Cols(); ++i)
             WriteSetting(keys::MainGridCol(i), DataGrid1->ColWidth(i));
         WriteSetting(keys::Grid1Width, PixelsToTwipsX(Frame1->width()));
-        WriteSetting(keys::Picture1Height, picture1Height_);
-        WriteSetting(keys::Grid2Width, grid2Width_);
+        WriteSetting(keys::Picture1Height, panels->Picture1Height());
+        WriteSetting(keys::Grid2Width, panels->Grid2Width());
         WriteSetting(keys::MainDestination, cmbDestination->currentIndex());
         WriteSetting(keys::MainWeather, cmbWeather->currentIndex());
         WriteSetting(keys::MainTemperature, cmbTemperature->currentIndex());
     } catch (...) {
     }
+    return true;
 }
 
 void MainForm::Form_Unload() {

@@ -1,7 +1,10 @@
 #pragma once
 // The program's main window: the list of clothing sets on the left, the selected set's panels in
 // the frame frmSet on the right, and the commands for sets, lookup lists, the filter, backup and
-// restore, settings and help.
+// restore, settings and help. The panels of the selected set (components, canvas, wear log) are
+// SetPanels inside frmSet; the window owns their shared state and drives them.
+#include "composition/PaneDivider.h"
+#include "composition/SetPanelState.h"
 #include "storage/Recordset.h"
 
 #include <QMainWindow>
@@ -17,17 +20,16 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class SetPanels;
 
-class MainForm : public QMainWindow {
+// SetPanelState: CurrentSetKey, ComponentsChanged, WearLogChanged. DividerDrag: Dragging and
+// DragStart, one pair for the three dividers.
+class MainForm : public QMainWindow, public SetPanelState, public DividerDrag {
     Q_OBJECT
 public:
     explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
-    // The set shown in the panels, and the changes to it not yet written.
-    int CurrentSetKey = 0;
-    bool ComponentsChanged = false;
-    bool WearLogChanged = false;
     // Set once the start-up sequence has finished (also after an error in it).
     bool Loaded = false;
 
@@ -51,7 +53,8 @@ public:
     void RefreshSetList();
 
     // Operations of the right-hand pane's panels (components with their canvas, and the wear
-    // log), driven by the set selection and by closing.
+    // log), driven by the set selection and by closing. The two saves throw AppError when the
+    // database refuses.
     virtual void ShowComponents(int setKey);
     virtual void SaveComponents(int setKey);
     virtual void ShowWearLog(int setKey);
@@ -86,9 +89,10 @@ public:
     QWidget* pctSort;
     QLabel* imgAsc;
     QLabel* imgDesc;
-    QFrame* picDivider1;
-    // Right-hand pane.
+    PaneDivider* picDivider1;
+    // Right-hand pane: the frame and the panels inside it.
     QGroupBox* frmSet;
+    SetPanels* panels;
     // Bottom edge.
     QLabel* Label5;
     QLabel* Label10;
@@ -134,12 +138,17 @@ private slots:
     void mnuClose_Click();
     void mnuAbout_Click();
     void Label10_Click();
+    void picDivider1_MouseDown(int button, int shift, int x, int y);
+    void picDivider1_MouseMove(int button, int shift, int x, int y);
+    void picDivider1_MouseUp(int button, int shift, int x, int y);
 
 private:
     void CreateControls();
     void CreateMenus();
     void Form_Load();
-    void Form_QueryUnload();
+    // Saves the pending changes and writes the settings; false when the user chose to stay after
+    // a failed save.
+    bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();
 
@@ -155,12 +164,13 @@ private:
     void FollowCurrentRow();
     int CurrentRowKey() const;
     bool HasDataRow() const;
-    void SavePendingChanges();
+    // Writes the pending components and wear log of the set shown; false (after telling the user)
+    // when a write failed, the changes then stay pending.
+    bool SavePendingChanges();
+    // Makes the row of the set shown current again, without the selection step.
+    void ReturnToShownSet();
     void PlaceSortArrow(int column);
     void OpenSetEditor(bool isNew, int key);
 
-    // Pane sizes kept for the panels of the right-hand pane (twips).
-    int grid2Width_ = 2500;
-    int picture1Height_ = 6000;
     bool blankRow_ = false; // SetList holds the unsaved blank row of an empty list
 };

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -76,6 +77,7 @@ private slots:
     void removeQuestion();
     void removeSelectsFollowingRow_data();
     void removeSelectsFollowingRow();
+    void removeOnlyGarment();
     void deleteKeyRemovesOnceSplashClosed();
     void editSavesPendingBeforeReload();
     void editWithoutChangeKeepsPanel();
@@ -267,6 +269,22 @@ void TestComponentsPanel::removeSelectsFollowingRow() {
     if (selectedAfter >= 0)
         QCOMPARE(canvas->SelectedFrame->Tag, QString::number(left[selectedAfter]));
     QVERIFY(canvas->picImg[2]->isHidden());
+}
+
+void TestComponentsPanel::removeOnlyGarment() {
+    const int set = AddSet(QStringLiteral("Single"));
+    Place(set, AddPhotoGarment(QStringLiteral("Coat")), 100, 100, 1000, 1000);
+    PanelHost host;
+    host.selectSet(set);
+    host.panels->components->lstComponents->setCurrentRow(0);
+    ScriptedDialogs dialogs;
+    dialogs.answer(platform::vbYes);
+    host.panels->components->btnRemove->click();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(KitSetRows(set).isEmpty());
+    QCOMPARE(host.panels->components->lstComponents->count(), 0);
+    QVERIFY(host.panels->canvas->picImg[0]->isHidden());
+    QVERIFY(host.panels->canvas->vs->isHidden());
 }
 
 void TestComponentsPanel::deleteKeyRemovesOnceSplashClosed() {

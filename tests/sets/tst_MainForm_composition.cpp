@@ -1,0 +1,521 @@
+// The set panels inside the real main window, driven as a user drives them: pictures placed on
+// load, moved and resized with the mouse and written when another set is selected, the set list
+// loses the focus or the window closes; removals, the wear log, the three dividers with their
+// thresholds and the pane sizes kept between runs; and a failing save that keeps what is shown.
+#include "SetsFixture.h"
+
+#include "catalogue/frmClothes.h"
+#include "composition/ComponentsPanel.h"
+#include "composition/CompositionCanvas.h"
+#include "composition/PictureFrame.h"
+#include "composition/SetPanels.h"
+#include "composition/TwipsGeometry.h"
+#include "composition/WearLog.h"
+#include "controls/FlexGrid.h"
+#include "controls/ImageControl.h"
+#include "controls/Tarvel_DatePicker.h"
+#include "controls/isButton.h"
+#include "core/Settings.h"
+#include "platform/AppGlobals.h"
+#include "platform/Twips.h"
+#include "storage/DataAccess.h"
+#include "storage/Database.h"
+#include "storage/Recordset.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QtTest>
+
+using namespace fixture;
+
+Q_DECLARE_METATYPE(QList<QRect>)
+
+namespace {
+
+// A garment with a small solid photo.
+int AddPhotoCloth(const QString& name) {
+    const int key = AddCloth(name);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkMagenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from Cloth where PKey=") + QString::number(key));
+    rs.AppendChunk(QStringLiteral("Photo"), bytes);
+    SaveBatch(rs);
+    rs.Close();
+    return key;
+}
+
+// A set whose garments have photos and these placements (left, top, width, height).
+int AddPlacedSet(const QString& name, const QList<QRect>& places) {
+    const int set = AddSet(name);
+    for (int i = 0; i < places.size(); ++i) {
+        const QRect& r = places[i];
+        AddComponent(set, AddPhotoCloth(name + QString::number(i)), r.y(), r.x(), r.height(), r.width());
+    }
+    return set;
+}
+
+void AddWearDate(int set, const QDate& date) {
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from KitUsing where PKey=-1"));
+    rs.AddNew();
+    rs.SetValue(QStringLiteral("KitKey"), set);
+    rs.SetValue(QStringLiteral("DateUsing"), QDateTime(date, QTime(0, 0)));
+    SaveBatch(rs);
+    rs.Close();
+}
+
+void Execute(const QString& sql) {
+    storage::Connection db(BuildConnectionString(QStringLiteral("1"), DatabasePath(), {}, {}, {}));
+    db.execute(sql);
+}
+
+// The set's KitSet placements (left, top, width, height) in key order.
+QList<QRect> StoredPlaces(int set) {
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from KitSet where KitKey=%1 order by PKey").arg(set));
+    QList<QRect> places;
+    for (; !rs.EOF(); rs.MoveNext())
+        places << QRect(ToLong(rs.Value(QStringLiteral("iLeft"))), ToLong(rs.Value(QStringLiteral("iTop"))),
+                        ToLong(rs.Value(QStringLiteral("iWidth"))),
+                        ToLong(rs.Value(QStringLiteral("iHeight"))));
+    rs.Close();
+    return places;
+}
+
+QStringList StoredDates(int set) {
+    return Column(QStringLiteral("select * from KitUsing where KitKey=%1 order by DateUsing").arg(set),
+                  QStringLiteral("DateUsing"));
+}
+
+QList<QRect> Frames(const MainForm& w) {
+    QList<QRect> rects;
+    for (int i = 0; i < w.panels->components->lstComponents->count(); ++i)
+        rects << TwipsRect(w.panels->canvas->picImg[i]);
+    return rects;
+}
+
+// Mouse input as the desktop delivers it: moves and the release go to the widget grabbing the
+// mouse, if any; points are in the pressed widget's coordinates at the press.
+class Mouse {
+public:
+    void press(QWidget* widget, QPoint at) {
+        widget_ = widget;
+        origin_ = widget->mapToGlobal(QPoint(0, 0));
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    }
+    void move(QPoint to) { send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void drag(QWidget* widget, QPoint from, QPoint to) {
+        press(widget, from);
+        move(from + (to - from) / 2);
+        move(to);
+        release(to);
+    }
+
+private:
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QWidget* target = type != QEvent::MouseButtonPress && QWidget::mouseGrabber()
+                              ? QWidget::mouseGrabber()
+                              : widget_.data();
+        const QPoint global = origin_ + at;
+        QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons, {});
+        QApplication::sendEvent(target, &event);
+    }
+    QPointer<QWidget> widget_;
+    QPoint origin_;
+};
+
+} // namespace
+
+class TestMainFormComposition : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void placementOnLoad_data();
+    void placementOnLoad();
+    void panelControlsAtLoad();
+    void dragAndResizeWrittenOnSelectingAnotherSet();
+    void setListLosingFocusWritesComponents();
+    void closingWritesPendingAndPlacementComesBack();
+    void menuCloseDropsPending();
+    void removeLastAndMiddleRow();
+    void sameGarmentTwiceAndDeletedGarment();
+    void confirmDateInLastRowStoresAtOnce();
+    void blankingThenSwitchingSets();
+    void headerDoubleClickOpensNoPicker();
+    void listDividerThresholds_data();
+    void listDividerThresholds();
+    void paneSizesKeptBetweenRuns();
+    void failingSaveKeepsSetShown();
+
+private:
+    // A shown, active main window of 16000 x 11000 twips with the set list 6000 wide.
+    std::unique_ptr<MainForm> OpenWindow();
+    std::unique_ptr<SetsWorld> world;
+};
+
+void TestMainFormComposition::init() {
+    world = std::make_unique<SetsWorld>();
+    CaptionText.fill(QString());
+    SplashClosed = true;
+    WriteSetting(keys::MainState, 0);
+    WriteSetting(keys::MainTop, 0);
+    WriteSetting(keys::MainLeft, 0);
+    WriteSetting(keys::MainWidth, 16000);
+    WriteSetting(keys::MainHeight, 11000);
+    WriteSetting(keys::Grid1Width, 6000);
+}
+
+void TestMainFormComposition::cleanup() {
+    world.reset();
+}
+
+std::unique_ptr<MainForm> TestMainFormComposition::OpenWindow() {
+    auto w = std::make_unique<MainForm>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the main window did not become active");
+    return w;
+}
+
+void TestMainFormComposition::placementOnLoad_data() {
+    QTest::addColumn<QList<QRect>>("stored");
+    QTest::addColumn<QList<QRect>>("shown");
+    QTest::newRow("no stored placement")
+        << QList<QRect>{{}, {}, {}}
+        << QList<QRect>{{20, 20, 1000, 1000}, {1020, 20, 1000, 1000}, {2020, 20, 1000, 1000}};
+    QTest::newRow("stored positions and sizes")
+        << QList<QRect>{{300, 400, 1500, 900}, {2000, 100, 800, 1200}}
+        << QList<QRect>{{300, 400, 1500, 900}, {2000, 100, 800, 1200}};
+    QTest::newRow("bottom beyond 20000") << QList<QRect>{{1000, 19500, 800, 600}, {2000, 15000, 900, 12000}}
+                                         << QList<QRect>{{1000, 500, 800, 600}, {2000, 500, 900, 8000}};
+    QTest::newRow("negative positions") << QList<QRect>{{-300, -200, 1200, 800}, {-50, -60, 700, 700}}
+                                        << QList<QRect>{{20, 20, 1200, 800}, {1220, 20, 700, 700}};
+}
+
+void TestMainFormComposition::placementOnLoad() {
+    QFETCH(QList<QRect>, stored);
+    QFETCH(QList<QRect>, shown);
+    const int set = AddPlacedSet(QStringLiteral("Placed"), stored);
+    auto w = OpenWindow();
+    QCOMPARE(w->CurrentSetKey, set);
+    QCOMPARE(Frames(*w), shown);
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY(w->panels->canvas->picImg[i]->isVisible());
+}
+
+void TestMainFormComposition::panelControlsAtLoad() {
+    CaptionText[1] = QStringLiteral("Bearbeiten");
+    CaptionText[10] = QStringLiteral("Hinzu");
+    CaptionText[11] = QStringLiteral("Weg");
+    AddCloth(QStringLiteral("Scarf"));
+    auto w = OpenWindow();
+    ComponentsPanel* panel = w->panels->components;
+    QCOMPARE(panel->btnEditComp->text(), QStringLiteral("Bearbeiten"));
+    QCOMPARE(panel->btnAddComp->text(), QStringLiteral("Hinzu"));
+    QCOMPARE(panel->btnRemove->text(), QStringLiteral("Weg"));
+    QCOMPARE(panel->cmbClothes->count(), 2);
+    QCOMPARE(panel->cmbClothes->itemText(0), QStringLiteral("     "));
+    QCOMPARE(panel->cmbClothes->itemText(1), QStringLiteral("Scarf"));
+    QCOMPARE(w->panels->wearLog->DatePicker1->DateSelected(), QDate::currentDate());
+    // The panels fill the frame beside the set list.
+    QVERIFY(w->frmSet->geometry().left() >= w->picDivider1->geometry().right());
+    QVERIFY(TwipsTop(w->panels->components->lstComponents) > TwipsTop(w->panels->canvas->Picture1));
+}
+
+void TestMainFormComposition::dragAndResizeWrittenOnSelectingAnotherSet() {
+    const int first = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}, {2500, 300, 1200, 1500}});
+    const int second = AddPlacedSet(QStringLiteral("B"), {{100, 100, 1000, 1000}});
+    auto w = OpenWindow();
+    CompositionCanvas* canvas = w->panels->canvas;
+    Mouse mouse;
+    mouse.drag(canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5 + 10));
+    QVERIFY(w->ComponentsChanged);
+    mouse.drag(canvas->picSelect[3], QPoint(2, 2), QPoint(2 + 10, 2 + 30));
+    const QList<QRect> expected = {{600, 550, 1650, 1350}, {2500, 300, 1200, 1500}};
+    QCOMPARE(Frames(*w), expected);
+
+    ClickRow(w->DataGrid1, 2);
+    QCOMPARE(w->CurrentSetKey, second);
+    QVERIFY(!w->ComponentsChanged);
+    QCOMPARE(StoredPlaces(first), expected);
+
+    // A resize alone is written too.
+    ClickRow(w->DataGrid1, 1);
+    QTest::mouseClick(canvas->imgPicture[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(!w->ComponentsChanged);
+    mouse.drag(canvas->picSelect[1], QPoint(2, 2), QPoint(2, 2 - 10));
+    ClickRow(w->DataGrid1, 2);
+    QCOMPARE(StoredPlaces(first)[1], QRect(2500, 150, 1200, 1650));
+}
+
+void TestMainFormComposition::setListLosingFocusWritesComponents() {
+    const int set = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
+    auto w = OpenWindow();
+    Mouse mouse;
+    mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
+    w->DataGrid1->setFocus();
+    QVERIFY(w->DataGrid1->hasFocus());
+    w->cmbDestination->setFocus();
+    QVERIFY(!w->ComponentsChanged);
+    QCOMPARE(StoredPlaces(set), (QList<QRect>{{600, 400, 1500, 900}}));
+    QCOMPARE(w->CurrentSetKey, set);
+}
+
+void TestMainFormComposition::closingWritesPendingAndPlacementComesBack() {
+    const int set = AddPlacedSet(QStringLiteral("A"), {{}, {}});
+    AddWearDate(set, QDate(2024, 5, 1));
+    QList<QRect> shown;
+    {
+        auto w = OpenWindow();
+        Mouse mouse;
+        // Odd numbers of pixels: twips that are not whole pixels of other scales.
+        mouse.drag(w->panels->canvas->imgPicture[1], QPoint(4, 4), QPoint(4 + 37, 4 + 53));
+        mouse.drag(w->panels->canvas->picSelect[4], QPoint(2, 2), QPoint(2, 2 + 13));
+        FlexGrid* log = w->panels->wearLog->DataGrid3;
+        log->SetCol(1);
+        log->SetRow(1);
+        w->panels->wearLog->cmdDeleteWhen->click();
+        QVERIFY(w->ComponentsChanged && w->WearLogChanged);
+        shown = Frames(*w);
+        w->close();
+    }
+    QCOMPARE(world->programEnds, 1);
+    QCOMPARE(StoredPlaces(set), shown);
+    QCOMPARE(shown[1], QRect(1020 + 555, 20 + 795, 1000, 1195));
+    QVERIFY(StoredDates(set).isEmpty());
+
+    auto again = OpenWindow();
+    QCOMPARE(again->CurrentSetKey, set);
+    QCOMPARE(Frames(*again), shown);
+}
+
+void TestMainFormComposition::menuCloseDropsPending() {
+    const int set = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
+    auto w = OpenWindow();
+    Mouse mouse;
+    mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
+    w->mnuClose->trigger();
+    QCOMPARE(world->programEnds, 1);
+    QCOMPARE(StoredPlaces(set), (QList<QRect>{{300, 400, 1500, 900}}));
+}
+
+void TestMainFormComposition::removeLastAndMiddleRow() {
+    const int set = AddPlacedSet(
+        QStringLiteral("A"),
+        {{100, 100, 900, 900}, {1100, 100, 900, 900}, {2100, 100, 900, 900}, {3100, 100, 900, 900}});
+    auto w = OpenWindow();
+    ComponentsPanel* panel = w->panels->components;
+    // The last row, with the Delete key.
+    panel->lstComponents->setCurrentRow(3);
+    panel->lstComponents->setFocus();
+    world->dialogs.answer(platform::vbYes);
+    QTest::keyClick(panel->lstComponents, Qt::Key_Delete);
+    QCOMPARE(panel->lstComponents->count(), 3);
+    QCOMPARE(panel->lstComponents->currentRow(), -1);
+    QVERIFY(!panel->btnRemove->isEnabled());
+    QCOMPARE(StoredPlaces(set).size(), 3);
+
+    // A middle row, with the button: the next garment takes its place and is selected.
+    panel->lstComponents->setCurrentRow(1);
+    world->dialogs.answer(platform::vbYes);
+    QTest::mouseClick(panel->btnRemove, Qt::LeftButton);
+    QCOMPARE(panel->lstComponents->count(), 2);
+    QCOMPARE(panel->lstComponents->currentRow(), 1);
+    QCOMPARE(panel->lstComponents->item(1)->text(), QStringLiteral("A2"));
+    QCOMPARE(w->panels->canvas->SelectedFrame, w->panels->canvas->picImg[1]);
+    QVERIFY(w->panels->canvas->picSelect[0]->isVisible());
+    QCOMPARE(StoredPlaces(set), (QList<QRect>{{100, 100, 900, 900}, {2100, 100, 900, 900}}));
+    QCOMPARE(world->dialogs.messages.size(), 2);
+    QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Remove garment"));
+}
+
+void TestMainFormComposition::sameGarmentTwiceAndDeletedGarment() {
+    const int set = AddSet(QStringLiteral("Twice"));
+    const int other = AddSet(QStringLiteral("Other"));
+    const int scarf = AddPhotoCloth(QStringLiteral("Scarf"));
+    AddComponent(set, 9999, 100, 100, 500, 500); // a garment deleted since
+    auto w = OpenWindow();
+    QCOMPARE(w->CurrentSetKey, set);
+    for (int i = 0; i < 2; ++i) {
+        OnDialog<frmClothes>(world->dialogs, [scarf](frmClothes* clothes) {
+            clothes->pbSelectKey = scarf;
+            clothes->pbDescription = QStringLiteral("Scarf");
+        });
+        QTest::mouseClick(w->panels->components->btnAddComp, Qt::LeftButton);
+    }
+    QListWidget* list = w->panels->components->lstComponents;
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("0"));
+    ClickRow(w->DataGrid1, 2);
+    QCOMPARE(w->CurrentSetKey, other);
+    ClickRow(w->DataGrid1, 1);
+    QCOMPARE(list->count(), 3);
+    QStringList stored =
+        Column(QStringLiteral("select * from KitSet where KitKey=%1").arg(set), QStringLiteral("Component"));
+    stored.sort();
+    QCOMPARE(stored, (QStringList{QString::number(scarf), QString::number(scarf), QStringLiteral("9999")}));
+    // The rows come back in the order the database gives them; each keeps its garment.
+    for (int i = 0; i < 3; ++i) {
+        const bool deleted = list->item(i)->text() == QLatin1String("0");
+        QCOMPARE(list->item(i)->data(Qt::UserRole).toInt(), deleted ? 9999 : scarf);
+        QCOMPARE(w->panels->canvas->picImg[i]->isVisible(), !deleted);
+    }
+    QCOMPARE(list->findItems(QStringLiteral("Scarf"), Qt::MatchExactly).size(), 2);
+}
+
+void TestMainFormComposition::confirmDateInLastRowStoresAtOnce() {
+    const int set = AddSet(QStringLiteral("Worn"));
+    AddWearDate(set, QDate(2024, 3, 5));
+    auto w = OpenWindow();
+    WearLog* log = w->panels->wearLog;
+    FlexGrid* grid = log->DataGrid3;
+    QCOMPARE(grid->Rows(), 3);
+    grid->SetCol(1);
+    grid->SetRow(2);
+    QTest::mouseClick(log->cmdEditWhen, Qt::LeftButton);
+    QVERIFY(log->DatePicker1->isVisible());
+    log->DatePicker1->SetDateSelected(QDate(2024, 6, 7));
+    QTest::mouseClick(log->cmdSaveWhen, Qt::LeftButton);
+    QCOMPARE(grid->TextMatrix(2, 1), QStringLiteral("07 Jun 2024"));
+    QCOMPARE(grid->Rows(), 4);
+    QVERIFY(!w->WearLogChanged);
+    QCOMPARE(StoredDates(set).size(), 2);
+}
+
+void TestMainFormComposition::blankingThenSwitchingSets() {
+    const int set = AddSet(QStringLiteral("Worn"));
+    AddSet(QStringLiteral("Other"));
+    AddWearDate(set, QDate(2024, 3, 5));
+    AddWearDate(set, QDate(2024, 4, 6));
+    auto w = OpenWindow();
+    FlexGrid* grid = w->panels->wearLog->DataGrid3;
+    grid->SetCol(1);
+    grid->SetRow(1);
+    QTest::mouseClick(w->panels->wearLog->cmdDeleteWhen, Qt::LeftButton);
+    QVERIFY(w->WearLogChanged);
+    ClickRow(w->DataGrid1, 2);
+    QCOMPARE(StoredDates(set).size(), 1);
+    ClickRow(w->DataGrid1, 1);
+    QCOMPARE(grid->Rows(), 3);
+    QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("06 Apr 2024"));
+}
+
+void TestMainFormComposition::headerDoubleClickOpensNoPicker() {
+    const int set = AddSet(QStringLiteral("Worn"));
+    AddWearDate(set, QDate(2024, 3, 5));
+    auto w = OpenWindow();
+    FlexGrid* grid = w->panels->wearLog->DataGrid3;
+    grid->SetCol(1);
+    grid->SetRow(1);
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint onHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onHeader);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, onHeader);
+    QVERIFY(w->panels->wearLog->DatePicker1->isHidden());
+}
+
+void TestMainFormComposition::listDividerThresholds_data() {
+    QTest::addColumn<int>("toTwips"); // where the divider is dragged
+    QTest::addColumn<int>("gridWidth");
+    // The list starts at 60 and is 6000 wide; its divider is at 6060.
+    QTest::newRow("narrower") << 3060 << 3000;
+    QTest::newRow("at 120: a list of 60") << 120 << 60;
+    QTest::newRow("at 105: ignored") << 105 << 6000;
+}
+
+void TestMainFormComposition::listDividerThresholds() {
+    QFETCH(int, toTwips);
+    QFETCH(int, gridWidth);
+    auto w = OpenWindow();
+    QCOMPARE(TwipsLeft(w->DataGrid1), 60);
+    QCOMPARE(TwipsLeft(w->picDivider1), 6060);
+    const QPoint grip(2, 100);
+    Mouse mouse;
+    mouse.press(w->picDivider1, grip);
+    QVERIFY(w->Dragging);
+    mouse.move(grip + QPoint((toTwips - 6060) / 15, 0));
+    QCOMPARE(TwipsWidth(w->DataGrid1), gridWidth);
+    QCOMPARE(w->Frame1->width(), w->DataGrid1->width());
+    QCOMPARE(TwipsLeft(w->picDivider1), 60 + gridWidth);
+    mouse.release(grip + QPoint((toTwips - 6060) / 15, 0));
+    QVERIFY(!w->Dragging);
+    QCOMPARE(TwipsLeft(w->frmSet), 60 + gridWidth + TwipsWidth(w->picDivider1));
+    QCOMPARE(TwipsLeft(w->frmSet) + TwipsWidth(w->frmSet),
+             platform::PixelsToTwipsX(w->centralWidget()->width()) - 100);
+}
+
+void TestMainFormComposition::paneSizesKeptBetweenRuns() {
+    WriteSetting(keys::Grid2Width, 2600);
+    WriteSetting(keys::Picture1Height, 4000);
+    {
+        auto w = OpenWindow();
+        SetPanels* p = w->panels;
+        QCOMPARE(p->Grid2Width(), 2600);
+        QCOMPARE(p->Picture1Height(), 4000);
+        Mouse mouse;
+        mouse.drag(p->picDivider2, QPoint(50, 2), QPoint(50, 2 + 20));  // 300 twips down
+        mouse.drag(p->picDivider3, QPoint(2, 50), QPoint(2 + 40, 50));  // 600 twips right
+        mouse.drag(w->picDivider1, QPoint(2, 50), QPoint(2 - 100, 50)); // 1500 twips left
+        QCOMPARE(p->Picture1Height(), 4300);
+        QCOMPARE(p->Grid2Width(), 3200);
+        QCOMPARE(TwipsWidth(w->DataGrid1), 4500);
+        w->close();
+    }
+    QCOMPARE(ReadSetting(keys::Picture1Height), QStringLiteral("4300"));
+    QCOMPARE(ReadSetting(keys::Grid2Width), QStringLiteral("3200"));
+    QCOMPARE(ReadSetting(keys::Grid1Width), QStringLiteral("4500"));
+    auto again = OpenWindow();
+    QCOMPARE(again->panels->Picture1Height(), 4300);
+    QCOMPARE(again->panels->Grid2Width(), 3200);
+    QCOMPARE(TwipsWidth(again->DataGrid1), 4500);
+}
+
+void TestMainFormComposition::failingSaveKeepsSetShown() {
+    const int first = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
+    AddPlacedSet(QStringLiteral("B"), {{100, 100, 1000, 1000}});
+    auto w = OpenWindow();
+    Execute(QStringLiteral("create trigger NoMore before update on KitSet begin "
+                           "select raise(abort, 'the disk is full'); end"));
+    Mouse mouse;
+    mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
+    const QString title = w->frmSet->title();
+
+    ClickRow(w->DataGrid1, 2);
+    QCOMPARE(world->dialogs.messages.size(), 1);
+    QVERIFY(world->dialogs.messages[0].prompt.contains(QLatin1String("the disk is full")));
+    QCOMPARE(w->CurrentSetKey, first);
+    QCOMPARE(w->DataGrid1->Row(), 1);
+    QCOMPARE(w->frmSet->title(), title);
+    QVERIFY(w->ComponentsChanged);
+    QCOMPARE(Frames(*w), (QList<QRect>{{600, 400, 1500, 900}}));
+
+    // Closing asks first; staying keeps the window and the changes.
+    world->dialogs.answer(platform::vbNo);
+    w->close();
+    QCOMPARE(world->programEnds, 0);
+    QVERIFY(w->isVisible());
+    QCOMPARE(world->dialogs.messages.last().title, QStringLiteral("Close"));
+
+    Execute(QStringLiteral("drop trigger NoMore"));
+    w->close();
+    QCOMPARE(world->programEnds, 1);
+    QCOMPARE(StoredPlaces(first), (QList<QRect>{{600, 400, 1500, 900}}));
+}
+
+QTEST_MAIN(TestMainFormComposition)
+#include "tst_MainForm_composition.moc"
