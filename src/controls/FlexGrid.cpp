@@ -114,6 +114,7 @@ void FlexGrid::SetRows(int rows) {
     ++m_silent;
     setRowCount(qMax(1, rows) - 1);
     ensureCurrent();
+    highlightRows();
     --m_silent;
 }
 
@@ -136,6 +137,7 @@ void FlexGrid::SetCols(int cols) {
         m_widthTwips[c] = -1;
     }
     ensureCurrent();
+    highlightRows();
     --m_silent;
 }
 
@@ -297,7 +299,20 @@ void FlexGrid::SetRowSel(int row) {
     if (row < 1 || row >= Rows() || Row() < 1)
         return;
     m_rowSel = row;
-    const int first = qMin(row, Row()) - 1, last = qMax(row, Row()) - 1;
+    highlightRows();
+}
+
+// The rows from the current one to RowSel, across every column. The table's own selection keeps
+// the columns it had when it was made, so this follows every change of rows or columns: a refill
+// makes the first cell current while the grid still has one column.
+void FlexGrid::highlightRows() {
+    if (m_rowSel >= Rows())
+        m_rowSel = Rows() - 1;
+    if (m_colSel >= columnCount())
+        m_colSel = columnCount() - 1;
+    if (Row() < 1)
+        return;
+    const int first = qMin(RowSel(), Row()) - 1, last = qMax(RowSel(), Row()) - 1;
     selectionModel()->select(
         QItemSelection(model()->index(first, 0), model()->index(last, columnCount() - 1)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -103,6 +103,7 @@ private:
     void beforeCurrentChange(const QModelIndex& next);
     void afterCurrentChange(const QModelIndex& previous);
     void ensureCurrent();
+    void highlightRows();
     void applyAlignment(QTableWidgetItem* item, int col) const;
     void reportMouseDown(QMouseEvent* event, const QPoint& gridPos);
     QTableWidgetItem* cellItem(int row, int col, bool create);

@@ -76,6 +76,8 @@ private slots:
     void cellEvents();
     void cellGeometryMatchesDrawnCell();
     void enterAndFocusEvents();
+    void wholeRowsHighlightedAfterRefill_data();
+    void wholeRowsHighlightedAfterRefill();
 };
 
 void TestFlexGrid::structureAndTextMatrix() {
@@ -368,6 +370,63 @@ void TestFlexGrid::enterAndFocusEvents() {
     QTest::keyClick(grid, Qt::Key_Tab); // Tab leaves the grid instead of walking its cells
     QCOMPARE(QApplication::focusWidget(), ok);
     QCOMPARE(lost.count(), 1);
+}
+
+void TestFlexGrid::wholeRowsHighlightedAfterRefill_data() {
+    // Steps on a shown 3-column grid of 5 data rows whose row 2 is current:
+    // clear, rows=N, cols=N, row=N, col=N, rowsel=N, colsel=N, redraw=0|1.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("firstRow"); // the highlighted rows, each across every column
+    QTest::addColumn<int>("lastRow");
+    const QString fill = QStringLiteral("clear rows=2 cols=1 cols=6 rows=9");
+    QTest::newRow("refilled as the list windows do") << fill << 1 << 1;
+    QTest::newRow("refill, then the first row and the column span")
+        << fill + QStringLiteral(" row=1 col=1 rowsel=1 colsel=5") << 1 << 1;
+    QTest::newRow("refill under redraw off, then row 4")
+        << QStringLiteral("redraw=0 ") + fill + QStringLiteral(" row=4 colsel=5 redraw=1") << 4 << 4;
+    QTest::newRow("columns added under the current row") << QStringLiteral("cols=7") << 2 << 2;
+    QTest::newRow("rows added, column span kept") << QStringLiteral("rowsel=4 rows=20") << 2 << 4;
+    QTest::newRow("rows cut within the span: it ends at the last row")
+        << QStringLiteral("row=1 rowsel=5 rows=4") << 1 << 3;
+    QTest::newRow("current row cut off") << QStringLiteral("row=5 rows=3") << 2 << 2;
+}
+
+void TestFlexGrid::wholeRowsHighlightedAfterRefill() {
+    QFETCH(QString, steps);
+    QFETCH(int, firstRow);
+    QFETCH(int, lastRow);
+    GridFixture f({1200, 1500, 1500});
+    FlexGrid& grid = *f.grid;
+    grid.SetRow(2);
+    for (const QString& step : steps.split(u' ')) {
+        const int value = step.section(u'=', 1).toInt();
+        const QString name = step.section(u'=', 0, 0);
+        if (name == QLatin1String("clear"))
+            grid.Clear();
+        else if (name == QLatin1String("rows"))
+            grid.SetRows(value);
+        else if (name == QLatin1String("cols"))
+            grid.SetCols(value);
+        else if (name == QLatin1String("row"))
+            grid.SetRow(value);
+        else if (name == QLatin1String("col"))
+            grid.SetCol(value);
+        else if (name == QLatin1String("rowsel"))
+            grid.SetRowSel(value);
+        else if (name == QLatin1String("colsel"))
+            grid.SetColSel(value);
+        else if (name == QLatin1String("redraw"))
+            grid.SetRedraw(value != 0);
+        else
+            QFAIL(qPrintable(step));
+    }
+    QCOMPARE(qMin(grid.Row(), grid.RowSel()), firstRow);
+    QCOMPARE(qMax(grid.Row(), grid.RowSel()), lastRow);
+    for (int r = 1; r < grid.Rows(); ++r)
+        for (int c = 0; c < grid.Cols(); ++c)
+            QVERIFY2(grid.selectionModel()->isSelected(grid.model()->index(r - 1, c)) ==
+                         (r >= firstRow && r <= lastRow),
+                     qPrintable(QStringLiteral("cell %1, %2").arg(r).arg(c)));
 }
 
 QTEST_MAIN(TestFlexGrid)
