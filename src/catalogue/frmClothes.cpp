@@ -83,7 +83,7 @@ QString wearDateText(const QVariant& value) {
     const QDateTime when = value.toDateTime();
     if (!when.isValid())
         return QString();
-    return QLocale().toString(when.date(), QStringLiteral("dd MMM yyyy"));
+    return QLocale::c().toString(when.date(), QStringLiteral("dd MMM yyyy")); // English, as everywhere
 }
 
 } // namespace

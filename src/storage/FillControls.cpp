@@ -37,9 +37,11 @@ QString cellText(const Recordset& rs, int field, int type, bool withTime) {
     const QVariant v = rs.Value(field);
     if (IsNull(v))
         return type <= adDouble ? QStringLiteral("0") : QString();
+    // English month abbreviations whatever the desktop's language, as the date picker and the wear
+    // log write them, so a grid never mixes two languages.
     if (type == adDate && v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
-        return QLocale().toString(v.toDateTime(), withTime ? QStringLiteral("dd-MMM-yyyy hh:mm")
-                                                           : QStringLiteral("dd MMM yyyy"));
+        return QLocale::c().toString(v.toDateTime(), withTime ? QStringLiteral("dd-MMM-yyyy hh:mm")
+                                                              : QStringLiteral("dd MMM yyyy"));
     return NzText(v).toString();
 }
 

@@ -101,7 +101,7 @@ QDateTime parseDateText(const QString& text) {
         return dt;
     static const char* const formats[] = {"dd MMM yyyy", "d MMM yyyy", "dd-MMM-yyyy hh:mm", "dd-MMM-yyyy",
                                           "dd.MM.yyyy",  "d.M.yyyy",   "MM/dd/yyyy",        "M/d/yyyy"};
-    for (const QLocale& locale : {QLocale(), QLocale::c()}) {
+    for (const QLocale& locale : {QLocale::c(), QLocale()}) { // English month names first, as written
         for (const char* f : formats) {
             const QString format = QString::fromLatin1(f);
             dt = locale.toDateTime(t, format);

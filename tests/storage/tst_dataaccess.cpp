@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QListWidget>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -252,6 +253,10 @@ void TestDataAccess::fillGrid() {
     FlexGrid grid;
     grid.SetCols(9);
     grid.SetRows(20);
+    // Month names stay English on a desktop in another language.
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(desktop); });
     FillGrid(rs, &grid, false);
     QCOMPARE(grid.Rows(), 4);
     QCOMPARE(grid.Cols(), 6);
@@ -264,7 +269,6 @@ void TestDataAccess::fillGrid() {
     QCOMPARE(header,
              QStringList({u"PKey"_s, u"Cloth"_s, u"Cost"_s, u"DateBuy"_s, u"Category"_s, u"CountSets"_s}));
     QCOMPARE(widths, QList<int>({1200, 1700, 1200, 1200, 1700, 1200}));
-    const QLocale locale;
     auto row = [&grid](int r) {
         QStringList cells;
         for (int i = 0; i < grid.Cols(); ++i)
@@ -272,14 +276,12 @@ void TestDataAccess::fillGrid() {
         return cells;
     };
     QCOMPARE(row(1),
-             QStringList({u"1"_s, u"Blue shirt"_s, u"12.5"_s,
-                          locale.toString(QDate(2024, 3, 5), u"dd MMM yyyy"_s), u"Shirts"_s, u"2"_s}));
+             QStringList({u"1"_s, u"Blue shirt"_s, u"12.5"_s, u"05 Mar 2024"_s, u"Shirts"_s, u"2"_s}));
     // Null numbers show 0, Null text and dates show nothing.
     QCOMPARE(row(3), QStringList({u"3"_s, u"Scarf"_s, u"0"_s, QString(), QString(), u"0"_s}));
 
     FillGrid(rs, &grid, true);
-    QCOMPARE(grid.TextMatrix(2, 3),
-             locale.toString(QDateTime(QDate(2023, 11, 20), QTime(14, 30)), u"dd-MMM-yyyy hh:mm"_s));
+    QCOMPARE(grid.TextMatrix(2, 3), u"20-Nov-2023 14:30"_s);
 
     // An empty result still has its header row, and a blank added row shows 0 in number columns.
     OpenRecordset(rs, u"select * from KitUsing where KitKey=3 order by dateusing"_s);
