@@ -509,6 +509,8 @@ void CompositionCanvas::BeginMove(int index, const QPoint& globalAnchor) {
     IsSelected(false);
     loop_ = Loop::Move;
     loopFrame_ = picImg[index];
+    // The picture being dragged stays in sight over the others.
+    loopFrame_->raise();
     loopAnchor_ = globalAnchor;
     loopStart_ = TwipsRect(loopFrame_);
     picDoc->grabMouse(Qt::SizeAllCursor);

@@ -2,6 +2,7 @@
 
 #include "composition/TwipsGeometry.h"
 #include "controls/ImageControl.h"
+#include "platform/Twips.h"
 
 #include <QResizeEvent>
 
@@ -51,7 +52,6 @@ void PictureFrame::resizeEvent(QResizeEvent* event) {
 }
 
 void PictureFrame::picImg_Resize() {
-    imgPicture->Move(0, 0, Width(), Height());
-    // The frame's pixel size follows its edges on the canvas: the photo covers it exactly.
-    imgPicture->setGeometry(rect());
+    // The frame's pixel size follows its edges on the canvas: the photo takes exactly that size.
+    imgPicture->Move(0, 0, width() * platform::TwipsPerPixelX(), height() * platform::TwipsPerPixelY());
 }
