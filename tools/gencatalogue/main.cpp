@@ -6,6 +6,7 @@
 //   --small:         ten times fewer of each.
 // The photos are a few pictures drawn and encoded here, each reused by many garments. The
 // output is the same for the same arguments (fixed random seed).
+#include <algorithm>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
@@ -201,7 +202,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool small = args.removeAll(QStringLiteral("--small")) > 0;
-    if (args.isEmpty() || args.size() > 2) {
+    const bool unknownOption = std::any_of(args.cbegin(), args.cend(),
+                                           [](const QString& a) { return a.startsWith(QLatin1Char('-')); });
+    if (args.isEmpty() || args.size() > 2 || unknownOption) {
         std::fprintf(stderr, "usage: gencatalogue [--small] <output.mdb> [pristine.mdb]\n");
         return 2;
     }
