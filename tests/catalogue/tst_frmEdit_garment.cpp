@@ -7,6 +7,7 @@
 #include "controls/FlexGrid.h"
 #include "controls/ImageControl.h"
 #include "controls/Tarvel_DatePicker.h"
+#include "core/HelpViewer.h"
 #include "core/Settings.h"
 #include "platform/AppGlobals.h"
 #include "platform/ModuleIni.h"
@@ -420,6 +421,7 @@ private slots:
         QTest::mouseClick(editor->cmdHelp, Qt::LeftButton);
         platform::SetHelpHandler({});
         QCOMPARE(topics, QStringList({QStringLiteral("garment-editor.html")}));
+        QCOMPARE(HelpTopicFor(editor->cmbCategory), QStringLiteral("garment-editor.html")); // F1
     }
 
     // The garment list drives the editor: the filters follow the saved garment.

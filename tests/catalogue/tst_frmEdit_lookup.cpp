@@ -5,6 +5,7 @@
 #include "TestFolders.h"
 
 #include "catalogue/frmEdit.h"
+#include "core/HelpViewer.h"
 #include "core/Settings.h"
 #include "platform/AppGlobals.h"
 #include "platform/ModuleIni.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -76,6 +78,7 @@ private slots:
     void callerActions_data();
     void callerActions();
     void emptyTextIsStoredButNotListed();
+    void helpOpensTheLookupEditorsPage();
 
 private:
     std::unique_ptr<TestFolders> folders;
@@ -343,6 +346,23 @@ void TestEditLookup::emptyTextIsStoredButNotListed() {
     QVERIFY(
         !frmEdit::EditLookupEntry(nullptr, {&combo, QStringLiteral("Weather"), kAll, QString(), 1, true}));
     QCOMPARE(Names(QStringLiteral("Weather")), QStringList{QString()});
+}
+
+// The Help button and F1 open the lookup editor's page (the garment mode has its own).
+void TestEditLookup::helpOpensTheLookupEditorsPage() {
+    QStringList topics;
+    platform::SetHelpHandler([&topics](const QString& t) { topics.append(t); });
+    const auto restore = qScopeGuard([] { platform::SetHelpHandler({}); });
+    for (const QString& table : {QStringLiteral("Category"), QStringLiteral("Weather")}) {
+        frmEdit editor;
+        editor.pbRegim = table;
+        editor.Load();
+        editor.show();
+        QTest::mouseClick(editor.cmdHelp, Qt::LeftButton);
+        QCOMPARE(HelpTopicFor(editor.Text1), QStringLiteral("lookup-editor.html"));
+    }
+    QCOMPARE(topics,
+             QStringList({QStringLiteral("lookup-editor.html"), QStringLiteral("lookup-editor.html")}));
 }
 
 QTEST_MAIN(TestEditLookup)
