@@ -541,10 +541,8 @@ void MainForm::DataGrid1_SelChange() {
 }
 
 void MainForm::DataGrid1_LostFocus() {
-    RunHandler([this] {
-        WritePending(
-            CurrentSetKey, ComponentsChanged, [this](int key) { SaveComponents(key); }, ComponentChanges());
-    });
+    // The wear log is written too: a date blanked and left pending is not kept waiting.
+    RunHandler([this] { SavePendingChanges(); });
 }
 
 void MainForm::DataGrid1_MouseDown(int button, int /*shift*/, int x, int y) {

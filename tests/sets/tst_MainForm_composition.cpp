@@ -148,7 +148,7 @@ private slots:
     void placementOnLoad();
     void panelControlsAtLoad();
     void dragAndResizeWrittenOnSelectingAnotherSet();
-    void setListLosingFocusWritesComponents();
+    void setListLosingFocusWritesPending();
     void closingWritesPendingAndPlacementComesBack();
     void menuCloseDropsPending();
     void removeLastAndMiddleRow();
@@ -263,16 +263,23 @@ void TestMainFormComposition::dragAndResizeWrittenOnSelectingAnotherSet() {
     QCOMPARE(StoredPlaces(first)[1], QRect(2500, 150, 1200, 1650));
 }
 
-void TestMainFormComposition::setListLosingFocusWritesComponents() {
+void TestMainFormComposition::setListLosingFocusWritesPending() {
     const int set = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
+    AddWearDate(set, QDate(2024, 5, 1));
     auto w = OpenWindow();
     Mouse mouse;
     mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
+    FlexGrid* log = w->panels->wearLog->DataGrid3;
+    log->SetCol(1);
+    log->SetRow(1);
+    w->panels->wearLog->cmdDeleteWhen->click();
     w->DataGrid1->setFocus();
     QVERIFY(w->DataGrid1->hasFocus());
     w->cmbDestination->setFocus();
     QVERIFY(!w->ComponentsChanged);
+    QVERIFY(!w->WearLogChanged);
     QCOMPARE(StoredPlaces(set), (QList<QRect>{{600, 400, 1500, 900}}));
+    QVERIFY(StoredDates(set).isEmpty());
     QCOMPARE(w->CurrentSetKey, set);
 }
 
