@@ -24,21 +24,46 @@ std::function<QDateTime()>& clock() {
     return c;
 }
 
-// The files the engine may keep beside a database: they belong to it and travel with it.
+// The files the engine may keep beside a database: journals of unfinished writes and the index of
+// a write-ahead log.
 const QStringList& Companions() {
     static const QStringList suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"),
                                          QStringLiteral("-shm")};
     return suffixes;
 }
 
-void RenameWithCompanions(const QString& from, const QString& to) {
+// Makes a database file whole on its own: a journal left beside it by an interrupted write is
+// rolled back into it (a file without one is left alone). Throws when a journal stays, since
+// the file could then only be read correctly with that journal beside it under this very name.
+void Settle(const QString& path) {
+    if (!SettleDatabaseFile(path))
+        throw AppError(errFileIO,
+                       QStringLiteral("The data file \"%1\" has an unfinished change that cannot be "
+                                      "completed: its journal stays beside it.")
+                           .arg(path));
+}
+
+// Prepares the place a file is about to be written to: the file there is settled, and files of the
+// engine left beside a name that has no file of its own are removed. A journal beside the name
+// would otherwise be applied to the new file as if it were the one the journal was made for.
+void ClearPlaceFor(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        Settle(path);
+        return;
+    }
+    for (const QString& suffix : Companions()) {
+        QFile stale(path + suffix);
+        if (stale.exists() && !stale.remove())
+            throw AppError(errFileIO, QStringLiteral("The leftover file \"%1\" cannot be removed: %2")
+                                          .arg(stale.fileName(), stale.errorString()));
+    }
+}
+
+void Rename(const QString& from, const QString& to) {
     QFile file(from);
     if (!file.rename(to))
         throw AppError(errFileIO, QStringLiteral("The file \"%1\" cannot be renamed to \"%2\": %3")
                                       .arg(from, to, file.errorString()));
-    for (const QString& suffix : Companions())
-        if (QFileInfo::exists(from + suffix))
-            QFile::rename(from + suffix, to + suffix);
 }
 
 } // namespace
@@ -103,6 +128,8 @@ bool IsProgramDatabase(const QString& path, QString* why) {
 }
 
 void CopyFileBytes(const QString& from, const QString& to) {
+    Settle(from);
+    ClearPlaceFor(to);
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         throw AppError(errFileNotFound,
@@ -131,13 +158,18 @@ void ReplaceDatabase(const QString& backupFile, const QString& databaseFile, con
     // Choosing the database file itself restores what is now the safety copy.
     const bool sameFile =
         QFileInfo(backupFile).canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath();
-    RenameWithCompanions(databaseFile, safetyCopy);
+    // Both files whole before anything moves: the safety copy needs no journal, and none is left
+    // under the database's name to be applied to the restored file.
+    Settle(backupFile);
+    Settle(databaseFile);
+    ClearPlaceFor(safetyCopy);
+    Rename(databaseFile, safetyCopy);
     platform::WaitSeconds(1);
     try {
         CopyFileBytes(sameFile ? safetyCopy : backupFile, databaseFile);
     } catch (const AppError&) {
         QFile::remove(databaseFile);
-        RenameWithCompanions(safetyCopy, databaseFile);
+        Rename(safetyCopy, databaseFile);
         throw;
     }
 }

@@ -35,11 +35,15 @@ bool IsProgramDatabase(const QString& path, QString* why);
 
 // Writes a byte copy of from to to, replacing it. The target is written under a temporary name
 // and renamed over the old file only when complete, so a failed copy leaves it as it was.
+// A journal left by an interrupted write beside from is rolled back into it first, so the copy is
+// whole on its own; the file at to is settled the same way, and a journal beside the name to with
+// no file of its own is removed, so that no journal is ever applied to the new file.
 void CopyFileBytes(const QString& from, const QString& to);
 
-// Restore over an existing database file: renames it (with any journal beside it) to
-// safetyCopy, waits one second, and copies the backup to the database's name. When the copy
-// fails the renamed file is put back before the error is thrown.
+// Restore over an existing database file: settles the backup and the database file (as
+// CopyFileBytes does), renames the database file to safetyCopy, waits one second, and copies
+// the backup to the database's name. When the copy fails the renamed file is put back before
+// the error is thrown; when a file cannot be settled nothing has moved.
 void ReplaceDatabase(const QString& backupFile, const QString& databaseFile, const QString& safetyCopy);
 
 } // namespace backup

@@ -109,9 +109,11 @@ QString QuoteIdentifier(const QString& name) {
 
 bool SettleFile(const QString& path) {
     const QString journal = path + QStringLiteral("-journal");
-    if (QFileInfo(path).isFile() && QFileInfo(journal).exists()) {
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo(path).isFile() && (QFileInfo::exists(journal) || QFileInfo::exists(wal))) {
         sqlite3* db = nullptr;
-        // Any read makes SQLite roll a hot journal back into the file it belongs to.
+        // Any read makes SQLite roll a hot journal back into the file it belongs to; closing the
+        // last connection writes a write-ahead log's committed pages into the file and removes it.
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                             nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -119,7 +121,7 @@ bool SettleFile(const QString& path) {
         }
         sqlite3_close_v2(db);
     }
-    return !QFileInfo::exists(journal) && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    return !QFileInfo::exists(journal) && !QFileInfo::exists(wal);
 }
 
 Connection::Connection(const QString& connectionString) {

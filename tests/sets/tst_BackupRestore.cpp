@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -30,6 +33,48 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 QStringList SafetyCopies(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("closetry_*")}, QDir::Files, QDir::Name);
+}
+// Another process dies in the middle of a large write to a database file: its journal stays beside
+// the file, and part of the write (a renamed set among it) has already reached the file.
+void InterruptWrite(const QString& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=10; BEGIN; UPDATE Kit SET Kit='lost'; CREATE TABLE Filler (b);"
+                     "INSERT INTO Filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                     "WHERE i < 20) SELECT zeroblob(100000) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+}
+// The set names of a database file read from the file alone (nothing may lie beside it), or
+// what is wrong with it.
+QStringList SetNamesOf(const QString& path) {
+    for (const char* companion : {"-journal", "-wal"})
+        if (QFile::exists(path + QLatin1String(companion)))
+            return {QStringLiteral("a journal lies beside the file")};
+    sqlite3* db = nullptr;
+    QStringList names;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        if (sqlite3_step(check) != SQLITE_ROW ||
+            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") != 0)
+            names << QStringLiteral("damaged");
+        sqlite3_finalize(check);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Kit FROM Kit ORDER BY PKey", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return names;
 }
 const QString kQuestion =
     QStringLiteral("Are you sure you want to replace your database file on the old file from backup?");
@@ -59,6 +104,10 @@ private slots:
     void twoRestoresInOneSecondKeepBothCopies();
     void restoreWithoutDatabase();
     void failedCopyPutsDatabaseBack();
+    void backupOfAnInterruptedWriteIsWhole();
+    void restoreOverAnInterruptedWrite();
+    void restoreFromABackupLeftWithAJournal();
+    void journalOfAVanishedDatabaseIsNotApplied();
 
 private:
     // Makes a backup of the current database at path through the menu command.
@@ -271,6 +320,73 @@ void TestBackupRestore::failedCopyPutsDatabaseBack() {
         backup::ReplaceDatabase(elsewhere.filePath(QStringLiteral("vanished.bkp")), database, safety));
     QCOMPARE(Bytes(database), before);
     QVERIFY(!QFile::exists(safety));
+}
+
+// The backup holds the database as it was before the write that never finished.
+void TestBackupRestore::backupOfAnInterruptedWriteIsWhole() {
+    AddSet(QStringLiteral("Kept"));
+    RecordingMainForm form;
+    const QString database = world->folders.databasePath();
+    InterruptWrite(database);
+    const QString target = elsewhere.filePath(QStringLiteral("b.bkp"));
+    backupTo(form, target);
+    QVERIFY(world->dialogs.messages.isEmpty());
+    QCOMPARE(SetNamesOf(target), QStringList{QStringLiteral("Kept")});
+    QCOMPARE(SetNamesOf(database), QStringList{QStringLiteral("Kept")});
+    QCOMPARE(ReadSetting(keys::Backup), target);
+}
+
+// The safety copy is the replaced database whole on its own, and the restored file gets no
+// journal of the file it replaces.
+void TestBackupRestore::restoreOverAnInterruptedWrite() {
+    AddSet(QStringLiteral("Old"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    AddSet(QStringLiteral("Newer"));
+    const QString database = world->folders.databasePath();
+    InterruptWrite(database);
+    restoreFrom(form, saved);
+    QCOMPARE(world->dialogs.messages.size(), 1); // the question only
+    QCOMPARE(SetNamesOf(world->folders.dataPath() + QStringLiteral("/closetry_261207142233.mdb")),
+             (QStringList{QStringLiteral("Old"), QStringLiteral("Newer")}));
+    QCOMPARE(Bytes(database), Bytes(saved));
+    QCOMPARE(SetNamesOf(database), QStringList{QStringLiteral("Old")});
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Old")});
+}
+
+// A backup file that was itself left in the middle of a write is rolled back before it is copied.
+void TestBackupRestore::restoreFromABackupLeftWithAJournal() {
+    AddSet(QStringLiteral("Saved"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    InterruptWrite(saved);
+    AddSet(QStringLiteral("Current"));
+    const QString database = world->folders.databasePath();
+    const QString safety = backup::SafetyCopyPath();
+    backup::ReplaceDatabase(saved, database, safety);
+    QCOMPARE(SetNamesOf(saved), QStringList{QStringLiteral("Saved")});
+    QCOMPARE(SetNamesOf(database), QStringList{QStringLiteral("Saved")});
+    QCOMPARE(SetNamesOf(safety), (QStringList{QStringLiteral("Saved"), QStringLiteral("Current")}));
+}
+
+// The database file is gone but the journal of its last, unfinished write is still there: it
+// belongs to no file and must not be applied to the one restored under that name.
+void TestBackupRestore::journalOfAVanishedDatabaseIsNotApplied() {
+    AddSet(QStringLiteral("From backup"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    AddSet(QStringLiteral("Gone"));
+    const QString database = world->folders.databasePath();
+    InterruptWrite(database);
+    QVERIFY(QFile::remove(database));
+    world->dialogs.chooseFile(saved);
+    form.mnuRestore->trigger();
+    QVERIFY(world->dialogs.messages.isEmpty());
+    QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("From backup")});
+    QCOMPARE(SetNamesOf(database), QStringList{QStringLiteral("From backup")});
 }
 
 QTEST_MAIN(TestBackupRestore)

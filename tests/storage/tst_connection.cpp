@@ -16,6 +16,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+// Another process runs the statements on the database file and dies without closing it.
+void EndWithoutClosing(const QString& path, const char* sql) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+} // namespace
+
 class TestConnection : public QObject {
     Q_OBJECT
     std::unique_ptr<StorageCase> c;
@@ -34,6 +49,7 @@ private slots:
     void wrongPasswordIsRefused();
     void noHandleOrJournalOutlivesARoutine();
     void interruptedWriteIsRolledBackBeforeACopy();
+    void writeAheadLogIsFoldedInBeforeACopy();
 };
 
 void TestConnection::buildConnectionString_data() {
@@ -245,17 +261,8 @@ void TestConnection::interruptedWriteIsRolledBackBeforeACopy() {
     const QList<QVariantList> before = RawDb(c->db()).rows(all);
     // Another process dies in the middle of a large write: its journal stays beside the file and
     // part of the write has already reached the file.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(c->db().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db,
-                     "PRAGMA cache_size=10; BEGIN; UPDATE Cloth SET Photo=zeroblob(400000), Cloth='lost';",
-                     nullptr, nullptr, nullptr);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    EndWithoutClosing(c->db(),
+                      "PRAGMA cache_size=10; BEGIN; UPDATE Cloth SET Photo=zeroblob(400000), Cloth='lost';");
     const QString journal = c->db() + QStringLiteral("-journal");
     QVERIFY(QFile::exists(journal));
 
@@ -263,6 +270,23 @@ void TestConnection::interruptedWriteIsRolledBackBeforeACopy() {
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(RawDb(c->db()).rows(all), before);
     QVERIFY(SettleDatabaseFile(c->db())); // nothing to do
+}
+
+// A file written in write-ahead-log mode by a process that ended without closing it: the committed
+// change is only in the log beside the file until it is folded in.
+void TestConnection::writeAheadLogIsFoldedInBeforeACopy() {
+    SeedCatalogue(c->db());
+    EndWithoutClosing(c->db(), "PRAGMA journal_mode=WAL; INSERT INTO Weather (Weather) VALUES ('Hail');");
+    const QString wal = c->db() + QStringLiteral("-wal");
+    QVERIFY(QFile::exists(wal));
+
+    QVERIFY(SettleDatabaseFile(c->db()));
+    QVERIFY(!QFile::exists(wal));
+    // The file alone now holds the change.
+    const QString copy = c->folders.dataPath() + QStringLiteral("/copy.mdb");
+    QVERIFY(QFile::copy(c->db(), copy));
+    QCOMPARE(RawDb(copy).scalar(QStringLiteral("SELECT COUNT(*) FROM Weather WHERE Weather='Hail'")),
+             QVariant(1));
 }
 
 QTEST_MAIN(TestConnection)
