@@ -69,9 +69,10 @@ CREATE TABLE KitSet (
     iHeight INTEGER DEFAULT 0 NOT NULL,
     iWidth INTEGER DEFAULT 0 NOT NULL
 );
--- A set's rows by KitKey, a garment's sets by Component; each index also covers the other
--- column, so the counts per garment read the indexes alone.
-CREATE INDEX KitSetKitKey ON KitSet (KitKey, Component);
+-- A set's rows by KitKey, in the order they were written (the rowid follows the key, and the
+-- component query has no ORDER BY, so the index must not sort them by garment); a garment's sets
+-- by Component, covering KitKey so the counts per garment read that index alone.
+CREATE INDEX KitSetKitKey ON KitSet (KitKey);
 CREATE INDEX KitSetComponent ON KitSet (Component, KitKey);
 
 -- The wear log: one row per date a set was worn. The date is the second column (the wear-log

@@ -36,9 +36,6 @@ bool WritePending(int setKey, bool& changed, const std::function<void(int)>& sav
 void DeleteRestAndWrite(Recordset& rs) {
     while (!rs.EOF()) {
         rs.Delete();
-        // With its last row deleted the recordset is at its end already.
-        if (rs.EOF())
-            break;
         rs.MoveNext();
     }
     SaveBatch(rs);

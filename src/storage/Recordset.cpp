@@ -697,13 +697,15 @@ QString Recordset::BaseColumn(int field) const {
 int Recordset::RecordCount() const {
     return d->open ? int(d->rows.size()) - d->deleted : 0;
 }
+// A deleted row stays current until the next move, so deleting the last remaining row does not
+// put the recordset at its end: the following MoveNext does.
 bool Recordset::BOF() const {
     requireOpen(*d);
-    return d->pos < 0 || RecordCount() == 0;
+    return d->pos < 0 || d->order.empty();
 }
 bool Recordset::EOF() const {
     requireOpen(*d);
-    return d->pos >= int(d->order.size()) || RecordCount() == 0;
+    return d->pos >= int(d->order.size()) || d->order.empty();
 }
 
 void Recordset::MoveFirst() {

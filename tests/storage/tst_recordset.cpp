@@ -43,6 +43,7 @@ private slots:
     void fieldsNamesTypesAndBaseColumns();
     void valuesComeBackTyped();
     void movingThroughRows();
+    void setRowsComeBackInTheOrderWritten();
     void changesStayInMemoryUntilSaveBatch();
     void saveBatchIsAllOrNothing();
     void saveBatchRefusesARowThatIsGone();
@@ -132,6 +133,33 @@ void TestRecordset::movingThroughRows() {
     rs.MoveNext();
     QCOMPARE(rs.Value(QStringLiteral("Kit")).toString(), QStringLiteral("Empty"));
     QCOMPARE(column(rs, QStringLiteral("Kit")), QStringList({u"Work"_s, u"Empty"_s}));
+
+    // Deleting every row from the current one on, moving on after each, ends at EOF: deleting
+    // the last remaining row does not itself put the recordset at its end.
+    rs.MoveFirst();
+    while (!rs.EOF()) {
+        rs.Delete();
+        rs.MoveNext();
+    }
+    QCOMPARE(rs.RecordCount(), 0);
+    QVERIFY(rs.EOF());
+    OpenRecordset(rs, QStringLiteral("select * from Kit where PKey=1"));
+    rs.Delete();
+    QVERIFY(!rs.EOF());
+    rs.MoveNext();
+    QVERIFY(rs.EOF());
+}
+
+void TestRecordset::setRowsComeBackInTheOrderWritten() {
+    // The component query has no ORDER BY: a garment appended to a set must stay last, whatever
+    // its garment key, so the list does not reorder itself after a save and reload.
+    RawDb db(c->db());
+    db.exec(QStringLiteral("INSERT INTO KitSet (KitKey, Component) VALUES (42, 3), (42, 1), (42, 2)"));
+    Recordset rs;
+    OpenRecordset(rs, kComponentQuery + QStringLiteral("42"));
+    QCOMPARE(column(rs, QStringLiteral("Component")), QStringList({u"3"_s, u"1"_s, u"2"_s}));
+    OpenRecordset(rs, QStringLiteral("select * from KitSet Where KitKey=42"));
+    QCOMPARE(column(rs, QStringLiteral("Component")), QStringList({u"3"_s, u"1"_s, u"2"_s}));
 }
 
 void TestRecordset::changesStayInMemoryUntilSaveBatch() {
