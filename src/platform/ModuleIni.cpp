@@ -14,27 +14,56 @@ QString normaliseSeparators(const QString& path) {
     return p;
 }
 
+// One line of the file as it stands on disk: its bytes without the line end, and the line end.
+// Lines the writer does not change are written back byte for byte, whatever their encoding.
 struct Line {
-    QString text;      // without its line end
-    QString lineEnd;   // "\r\n", "\n" or "" for the last line
+    QByteArray raw;
+    QByteArray lineEnd; // "\r\n", "\n" or "" for the last line
 };
 
-QList<Line> splitLines(const QByteArray& bytes) {
+struct IniFile {
+    QByteArray bom;        // a UTF-8 byte-order mark at the start, kept as it was
+    bool utf8 = true;      // the text is valid UTF-8; otherwise it is read as Latin-1 (ANSI)
     QList<Line> lines;
-    const QString text = QString::fromUtf8(bytes);
+
+    QString text(const Line& l) const { return utf8 ? QString::fromUtf8(l.raw) : QString::fromLatin1(l.raw); }
+    QByteArray encode(const QString& t) const {
+        // A file in a single-byte code page keeps it where the text fits; otherwise UTF-8.
+        if (!utf8) {
+            bool latin1 = true;
+            for (QChar c : t)
+                latin1 = latin1 && c.unicode() < 0x100;
+            if (latin1)
+                return t.toLatin1();
+        }
+        return t.toUtf8();
+    }
+};
+
+IniFile parse(QByteArray bytes) {
+    IniFile file;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        file.bom = bytes.left(3);
+        bytes.remove(0, 3);
+    }
+    file.utf8 = bytes.isValidUtf8();
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+    while (start < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', start);
         if (nl < 0) {
-            lines.append({text.mid(start), QString()});
+            file.lines.append({bytes.mid(start), QByteArray()});
             break;
         }
-        const bool crlf = nl > start && text.at(nl - 1) == QLatin1Char('\r');
-        lines.append({text.mid(start, nl - start - (crlf ? 1 : 0)),
-                      crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        const bool crlf = nl > start && bytes.at(nl - 1) == '\r';
+        file.lines.append({bytes.mid(start, nl - start - (crlf ? 1 : 0)), crlf ? QByteArray("\r\n") : QByteArray("\n")});
         start = nl + 1;
     }
-    return lines;
+    return file;
+}
+
+IniFile readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? parse(f.readAll()) : IniFile{};
 }
 
 // "[Name]" -> "Name"; anything else -> null string.
@@ -81,20 +110,19 @@ QString unquote(const QString& v) {
 
 QString ReadIni(const QString& filePath, const QString& section, const QString& key, const QString& defaultValue) {
     QString result = defaultValue;
-    QFile f(normaliseSeparators(filePath));
-    if (f.open(QIODevice::ReadOnly)) {
-        bool inSection = false;
-        for (const Line& l : splitLines(f.readAll())) {
-            const QString s = sectionName(l.text);
-            if (!s.isNull()) {
-                inSection = sameName(s, section);
-                continue;
-            }
-            QString k, v;
-            if (inSection && keyOf(l.text, &k, &v) && sameName(k, key)) {
-                result = unquote(v);
-                break;
-            }
+    const IniFile file = readFile(normaliseSeparators(filePath));
+    bool inSection = false;
+    for (const Line& l : file.lines) {
+        const QString line = file.text(l);
+        const QString s = sectionName(line);
+        if (!s.isNull()) {
+            inSection = sameName(s, section);
+            continue;
+        }
+        QString k, v;
+        if (inSection && keyOf(line, &k, &v) && sameName(k, key)) {
+            result = unquote(v);
+            break;
         }
     }
     return result.left(kBufferSize - 1);
@@ -102,26 +130,23 @@ QString ReadIni(const QString& filePath, const QString& section, const QString& 
 
 bool WriteIni(const QString& filePath, const QString& section, const QString& key, const QString& value) {
     const QString path = normaliseSeparators(filePath);
-    QList<Line> lines;
-    {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            lines = splitLines(f.readAll());
-    }
-    QString eol = QStringLiteral("\r\n");
+    IniFile file = readFile(path);
+    QList<Line>& lines = file.lines;
+    QByteArray eol = "\r\n";
     for (const Line& l : lines)
         if (!l.lineEnd.isEmpty()) {
             eol = l.lineEnd;
             break;
         }
-    const QString newLine = key.trimmed() + QLatin1Char('=') + value;
+    const QByteArray newLine = file.encode(key.trimmed() + QLatin1Char('=') + value);
 
     qsizetype sectionStart = -1; // index of the section's header line
     qsizetype lastEntry = -1;    // last non-blank line inside the section
     qsizetype keyLine = -1;
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString s = sectionName(lines[i].text);
+        const QString line = file.text(lines[i]);
+        const QString s = sectionName(line);
         if (!s.isNull()) {
             if (inSection)
                 break; // a later section of the same name is never reached by a reader either
@@ -134,17 +159,17 @@ bool WriteIni(const QString& filePath, const QString& section, const QString& ke
         }
         if (!inSection)
             continue;
-        if (!lines[i].text.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty())
             lastEntry = i;
         QString k;
-        if (keyOf(lines[i].text, &k, nullptr) && sameName(k, key)) {
+        if (keyOf(line, &k, nullptr) && sameName(k, key)) {
             keyLine = i;
             break;
         }
     }
 
     if (keyLine >= 0) {
-        lines[keyLine].text = newLine;
+        lines[keyLine].raw = newLine;
     } else if (sectionStart >= 0) {
         if (lines[lastEntry].lineEnd.isEmpty())
             lines[lastEntry].lineEnd = eol;
@@ -152,18 +177,18 @@ bool WriteIni(const QString& filePath, const QString& section, const QString& ke
     } else {
         if (!lines.isEmpty() && lines.back().lineEnd.isEmpty())
             lines.back().lineEnd = eol;
-        lines.append({QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), eol});
+        lines.append({file.encode(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')), eol});
         lines.append({newLine, eol});
     }
 
-    QString text;
+    QByteArray bytes = file.bom;
     for (const Line& l : lines)
-        text += l.text + l.lineEnd;
+        bytes += l.raw + l.lineEnd;
     QSaveFile out(path);
     out.setDirectWriteFallback(true);
     // Callers show nothing on failure; the result only tells whether the value reached the disk.
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(text.toUtf8());
+    out.write(bytes);
     return out.commit();
 }

@@ -118,6 +118,24 @@ private slots:
         QCOMPARE(ReadIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainTop"), {}), QStringLiteral("77"));
     }
 
+    void otherEncodingsSurviveAWrite() {
+        // A translation saved in a single-byte code page: it reads as that code page, and writing
+        // another key leaves every other byte as it was.
+        const QByteArray before = "[Captions]\r\nName0=Caf\xe9\r\nName1=x\r\n";
+        write(QStringLiteral("ansi.ini"), before);
+        const QString p = path(QStringLiteral("ansi.ini"));
+        QCOMPARE(ReadIni(p, QStringLiteral("Captions"), QStringLiteral("Name0"), {}), QString::fromUtf8("Café"));
+        QVERIFY(WriteIni(p, QStringLiteral("Captions"), QStringLiteral("Name1"), QString::fromUtf8("Thé")));
+        QCOMPARE(read(QStringLiteral("ansi.ini")), QByteArray("[Captions]\r\nName0=Caf\xe9\r\nName1=Th\xe9\r\n"));
+
+        // A UTF-8 file with a byte-order mark: the first section is found and the mark is kept.
+        write(QStringLiteral("bom.ini"), "\xEF\xBB\xBF[S]\nK=\xC3\xA9t\xC3\xA9\n");
+        const QString b = path(QStringLiteral("bom.ini"));
+        QCOMPARE(ReadIni(b, QStringLiteral("S"), QStringLiteral("K"), {}), QString::fromUtf8("été"));
+        QVERIFY(WriteIni(b, QStringLiteral("S"), QStringLiteral("L"), QString::fromUtf8("日本")));
+        QCOMPARE(read(QStringLiteral("bom.ini")), QByteArray("\xEF\xBB\xBF[S]\nK=\xC3\xA9t\xC3\xA9\nL=\xE6\x97\xA5\xE6\x9C\xAC\n"));
+    }
+
     void readOnlyFileIsNotACrash() {
         const QString p = path(QStringLiteral("ro.ini"));
         write(QStringLiteral("ro.ini"), "[S]\nK=1\n");
