@@ -11,7 +11,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brisken-zuzaror-ezezezeru"));
-    QApplication::setApplicationDisplayName(platform::AppTitle());
     QApplication::setApplicationVersion(platform::VersionText());
     // Lets the desktop match the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
