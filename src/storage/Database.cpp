@@ -3,6 +3,7 @@
 #include "storage/SqlTranslator.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -118,6 +119,14 @@ bool SettleFile(const QString& path) {
                             nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
             sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+            // An empty journal is not hot: SQLite ignores it and leaves it there. Under the write
+            // lock no writer can be just starting one, so an empty journal then is a leftover.
+            if (QFileInfo::exists(journal) && QFileInfo(journal).size() == 0 &&
+                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                if (QFileInfo(journal).size() == 0)
+                    QFile::remove(journal);
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
         }
         sqlite3_close_v2(db);
     }

@@ -101,7 +101,8 @@ private:
     bool done_ = false;
 };
 
-// Rolls a journal left by an interrupted write back into its own file; true when none remains.
+// Rolls a journal left by an interrupted write back into its own file and removes an empty one left
+// over; true when none remains.
 bool SettleFile(const QString& path);
 
 // Quotes an identifier for SQL ("name" with inner quotes doubled).

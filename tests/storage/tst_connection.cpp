@@ -50,6 +50,7 @@ private slots:
     void noHandleOrJournalOutlivesARoutine();
     void interruptedWriteIsRolledBackBeforeACopy();
     void writeAheadLogIsFoldedInBeforeACopy();
+    void emptyLeftoverJournalIsRemovedBeforeACopy();
 };
 
 void TestConnection::buildConnectionString_data() {
@@ -287,6 +288,34 @@ void TestConnection::writeAheadLogIsFoldedInBeforeACopy() {
     QVERIFY(QFile::copy(c->db(), copy));
     QCOMPARE(RawDb(copy).scalar(QStringLiteral("SELECT COUNT(*) FROM Weather WHERE Weather='Hail'")),
              QVariant(1));
+}
+
+// An empty journal (a write that died before it saved its first page) is not hot: reading leaves
+// it, so it is removed; one beside a write still under way stays.
+void TestConnection::emptyLeftoverJournalIsRemovedBeforeACopy() {
+    SeedCatalogue(c->db());
+    const QString journal = c->db() + QStringLiteral("-journal");
+    const auto leaveEmptyJournal = [&journal] {
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    leaveEmptyJournal();
+    QVERIFY(SettleDatabaseFile(c->db()));
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(RawDb(c->db()).scalar(QStringLiteral("SELECT COUNT(*) FROM Cloth")), QVariant(3));
+
+    RawDb writer(c->db());
+    writer.exec(QStringLiteral("BEGIN; INSERT INTO Weather (Weather) VALUES ('Fog')"));
+    QVERIFY(QFileInfo(journal).size() > 0);
+    QVERIFY(!SettleDatabaseFile(c->db()));
+    QVERIFY(QFileInfo(journal).size() > 0);
+    writer.exec(QStringLiteral("ROLLBACK; BEGIN IMMEDIATE"));
+    leaveEmptyJournal();
+    QVERIFY(!SettleDatabaseFile(c->db()));
+    QVERIFY(QFile::exists(journal));
+    writer.exec(QStringLiteral("ROLLBACK"));
+    QVERIFY(SettleDatabaseFile(c->db()));
+    QVERIFY(!QFile::exists(journal));
 }
 
 QTEST_MAIN(TestConnection)
