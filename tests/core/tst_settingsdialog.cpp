@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "TestFolders.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -135,6 +136,31 @@ private slots:
         QCOMPARE(stored(folders.captionsPath(), 36), QStringLiteral("first second third"));
         QCOMPARE(stored(folders.captionsPath(), 3), QStringLiteral("Alle Kleider"));
         QCOMPARE(storedKeys(folders.captionsPath()).size(), 39);
+    }
+
+    void unwritableCaptionsFileKeepsTheDialogOpen() {
+        TestFolders folders(false);
+        ScriptedDialogs dialogs;
+        // A folder where the file should be: no write can succeed, whoever runs the test.
+        QVERIFY(QDir().mkpath(folders.captionsPath()));
+        frmSettings dlg;
+        dlg.show();
+        QTest::keyClicks(dlg.Text1[13], QStringLiteral(" Neu"));
+        QTest::mouseClick(dlg.OKbutton, Qt::LeftButton);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastMessage().contains(QStringLiteral("cannot be saved")));
+        QVERIFY(dialogs.lastMessage().contains(folders.captionsPath()));
+        QVERIFY(!dialogs.lastMessage().contains(QStringLiteral("run the program again")));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.BoxText(13), QStringLiteral("New Neu"));
+
+        // Once the file can be written, OK saves the same texts.
+        QVERIFY(QDir(folders.captionsPath()).removeRecursively());
+        QTest::mouseClick(dlg.OKbutton, Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dialogs.lastMessage(), QStringLiteral("You have to close and run the program again"));
+        QCOMPARE(stored(folders.captionsPath(), 13), QStringLiteral("New Neu"));
     }
 
     void cancelWritesNothing_data() {
