@@ -245,19 +245,16 @@ void HelpViewer::pageChanged(const QUrl& url) {
 }
 
 void ShowHelpTopic(const QString& topic) {
-    // A modal window blocks every other window except its own children: the viewer opens as a
-    // child window of the window the user works in, so it can be read and used there.
+    // A modal window blocks every other window except its own children: while one runs, the viewer
+    // opens as a child window of it, so it can be read and used there. Otherwise it is a window
+    // of its own, owned by none, so it never goes with a window that closes by itself (the splash
+    // window).
     QWidget* owner = QApplication::activeModalWidget();
     HelpViewer* viewer = theViewer();
-    if (!owner) {
-        QWidget* active = QApplication::activeWindow();
-        if (active && active != viewer)
-            owner = active;
-    }
     if (!viewer) {
         viewer = new HelpViewer(owner);
         theViewer() = viewer;
-    } else if (owner && viewer->parentWidget() != owner) {
+    } else if (viewer->parentWidget() != owner) {
         const QRect geometry = viewer->geometry();
         viewer->setParent(owner, Qt::Window);
         viewer->setGeometry(geometry);

@@ -1,4 +1,5 @@
 #include "core/Captions.h"
+#include "core/HelpViewer.h"
 #include "core/Module1.h"
 #include "core/frmAbout.h"
 #include "core/frmSplash.h"
@@ -100,6 +101,24 @@ private slots:
         }
         QVERIFY(SplashClosed);
         QTRY_VERIFY(!splash);
+    }
+
+    void helpOpenedOverTheSplashOutlivesIt() {
+        TestFolders folders(false);
+        InstallHelpViewer();
+        QPointer<frmSplash> splash = new frmSplash;
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowActive(splash));
+        QTest::keyClick(splash, Qt::Key_F1);
+        QPointer<HelpViewer> viewer = HelpViewer::instance();
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        QVERIFY(splash); // F1 opens the help without closing the splash
+        splash->close();
+        QTRY_VERIFY(!splash);
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        delete viewer;
     }
 
     void aboutBox() {
