@@ -387,16 +387,21 @@ void frmEdit::Option1_Click(int index) {
 
 void frmEdit::OKButton_Click() {
     pbDescription = Text1->text().trimmed();
-    if (IsGarmentMode()) {
-        if (!pbDescription.isEmpty() && (pbAdd || pbEdit)) {
-            try {
-                SaveGarment();
-            } catch (const std::exception& e) {
-                // Nothing of the garment is written; the dialog closes without OK.
-                platform::MsgBox(ErrorText(e) + QLatin1Char(' ') + objectName());
-                reject();
-                return;
-            }
+    if (IsGarmentMode() && (pbAdd || pbEdit)) {
+        if (pbDescription.isEmpty()) {
+            // A garment is saved with its name: the dialog stays open with everything typed.
+            platform::MsgBox(QStringLiteral("Enter the garment name."),
+                             platform::vbOKOnly | platform::vbExclamation);
+            Text1->setFocus();
+            return;
+        }
+        try {
+            SaveGarment();
+        } catch (const std::exception& e) {
+            // Nothing of the garment is written; the dialog closes without OK.
+            platform::MsgBox(ErrorText(e) + QLatin1Char(' ') + objectName());
+            reject();
+            return;
         }
     }
     pbOk = true;

@@ -241,15 +241,36 @@ private slots:
         QVERIFY(dialogs_->messages.isEmpty());
     }
 
-    void emptyNameSavesNothing() {
+    void emptyNameAsksForTheName() {
+        const QByteArray jpeg = JpegOfSize(80, 60, 100000);
         const auto editor = openEditor(true);
         QTest::keyClicks(editor->Text1, QStringLiteral("   "));
-        typeInto(editor->cmbCategory, QStringLiteral("Unsaved"));
+        typeInto(editor->cmbCategory, QStringLiteral("Knitwear"));
+        QTest::keyClicks(editor->txtCost, QStringLiteral("30"));
+        loadPhoto(editor.get(), file(QStringLiteral("jumper.jpg"), jpeg));
         QTest::mouseClick(editor->OKButton, Qt::LeftButton);
-        QVERIFY(editor->pbOk);
-        QCOMPARE(editor->pbKey, 0);
+        // Nothing typed is thrown away: the editor stays open, asks for the name and writes nothing.
+        QCOMPARE(dialogs_->messages.size(), 1);
+        QCOMPARE(dialogs_->lastMessage(), QStringLiteral("Enter the garment name."));
+        QCOMPARE(dialogs_->messages.last().style & 7, int(platform::vbOKOnly));
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->pbOk);
+        QCOMPARE(editor->focusWidget(), editor->Text1);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), 0);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Category")), 0);
+
+        // With the name the same OK saves all that was typed.
+        QTest::keyClicks(editor->Text1, QStringLiteral("Jumper"));
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(editor->pbOk);
+        QVERIFY(editor->isHidden());
+        const int key = maxGarmentKey();
+        QCOMPARE(editor->pbKey, key);
+        QCOMPARE(garmentValue(key, "Cloth").toString(), QStringLiteral("Jumper"));
+        QCOMPARE(garmentValue(key, "Category").toString(), QStringLiteral("Knitwear"));
+        QCOMPARE(garmentValue(key, "Cost").toDouble(), 30.0);
+        QCOMPARE(StoredPhoto(key), jpeg);
+        QCOMPARE(dialogs_->messages.size(), 1);
     }
 
     void cancelWritesNothing() {
@@ -473,9 +494,13 @@ private slots:
         QCOMPARE(list.lblName->text(), QStringLiteral("Newest"));
         QCOMPARE(list.DataGrid1->TextMatrix(6, 2), QStringLiteral("Bags"));
 
-        // An editor closed with an empty name keeps the row that was current.
+        // An editor left without a name keeps the row that was current.
         list.DataGrid1->SetRow(3);
-        drive<frmEdit>(*dialogs_, [](frmEdit* e) { QTest::mouseClick(e->OKButton, Qt::LeftButton); });
+        drive<frmEdit>(*dialogs_, [](frmEdit* e) {
+            QTest::mouseClick(e->OKButton, Qt::LeftButton);
+            QVERIFY(e->isVisible());
+            QTest::mouseClick(e->CancelButton, Qt::LeftButton);
+        });
         QTest::mouseClick(list.cmdNew, Qt::LeftButton);
         QCOMPARE(list.DataGrid1->Row(), 3);
         QCOMPARE(list.DataGrid1->Rows(), 7);
