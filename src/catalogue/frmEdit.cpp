@@ -27,8 +27,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <exception>
+#include <vector>
 
 namespace {
 const QString kCloth = QStringLiteral("Cloth");
@@ -398,9 +400,9 @@ void frmEdit::OKButton_Click() {
         try {
             SaveGarment();
         } catch (const std::exception& e) {
-            // Nothing of the garment is written; the dialog closes without OK.
+            // Nothing of the garment is written; the dialog stays open with everything typed, to try
+            // again or cancel.
             platform::MsgBox(ErrorText(e) + QLatin1Char(' ') + objectName());
-            reject();
             return;
         }
     }
@@ -417,6 +419,12 @@ void frmEdit::cmdHelp_Click() {
 }
 
 void frmEdit::OpenGarmentRow(bool appendNew) {
+    ReadGarmentRow(appendNew);
+    resize(std::max(width(), platform::TwipsToPixelsX(kGarmentWidth)),
+           platform::TwipsToPixelsY(kGarmentHeight));
+}
+
+void frmEdit::ReadGarmentRow(bool appendNew) {
     try {
         if (garment_.IsOpen())
             garment_.Close();
@@ -431,8 +439,6 @@ void frmEdit::OpenGarmentRow(bool appendNew) {
     } catch (const std::exception& e) {
         platform::MsgBox(ErrorText(e));
     }
-    resize(std::max(width(), platform::TwipsToPixelsX(kGarmentWidth)),
-           platform::TwipsToPixelsY(kGarmentHeight));
 }
 
 void frmEdit::ShowGarment() {
@@ -463,25 +469,36 @@ void frmEdit::SaveGarment() {
     QString photo;
     if (!photoFile_.trimmed().isEmpty())
         photo = PreparePhotoFile(photoFile_, Image1->Picture(), Picture2->Width(), Picture2->Height());
+    const auto dropEncodedPhoto = qScopeGuard([&photo] {
+        if (!photo.isEmpty() && photo == TempImagePath())
+            QFile::remove(photo);
+    });
 
-    garment_.SetValue(QStringLiteral("Cloth"), pbDescription);
-    StoreLookup(cmbCategory, QStringLiteral("Category"), true);
-    StoreLookup(cmbLocation, QStringLiteral("Location"), false);
+    std::vector<std::pair<QString, int>> addedEntries;
+    try {
+        garment_.SetValue(QStringLiteral("Cloth"), pbDescription);
+        garment_.SetValue(QStringLiteral("Cost"), ToDouble(txtCost->text()));
+        garment_.SetValue(QStringLiteral("Comments"), txtComments->toPlainText());
+        const QDate bought = DateBuy->DateSelected();
+        garment_.SetValue(QStringLiteral("DateBuy"),
+                          bought.isValid() ? QVariant(QDateTime(bought, QTime(0, 0))) : QVariant());
+        if (!photo.isEmpty() && !StorePhoto(photo, garment_, QStringLiteral("Photo")))
+            throw AppError(75, QStringLiteral("The photo cannot be stored: ") + photo);
+        // Entries typed in for this garment are added last, and go again when it is not written.
+        if (const int added = StoreLookup(cmbCategory, QStringLiteral("Category"), true))
+            addedEntries.emplace_back(QStringLiteral("Category"), added);
+        if (const int added = StoreLookup(cmbLocation, QStringLiteral("Location"), false))
+            addedEntries.emplace_back(QStringLiteral("Location"), added);
+        SaveBatch(garment_);
+    } catch (...) {
+        for (const auto& [table, key] : addedEntries)
+            DeleteRecord(table, key);
+        // The row's unwritten change is dropped: another try starts from the stored row.
+        ReadGarmentRow(pbKey < 1);
+        throw;
+    }
     pbLocation = ToLong(NzNumber(garment_.Value(QStringLiteral("LocationKey"))));
     pbCategory = ToLong(NzNumber(garment_.Value(QStringLiteral("CategoryKey"))));
-    garment_.SetValue(QStringLiteral("Cost"), ToDouble(txtCost->text()));
-    garment_.SetValue(QStringLiteral("Comments"), txtComments->toPlainText());
-    const QDate bought = DateBuy->DateSelected();
-    garment_.SetValue(QStringLiteral("DateBuy"),
-                      bought.isValid() ? QVariant(QDateTime(bought, QTime(0, 0))) : QVariant());
-    if (!photo.isEmpty()) {
-        if (!StorePhoto(photo, garment_, QStringLiteral("Photo")))
-            throw AppError(75, QStringLiteral("The photo cannot be stored: ") + photo);
-        // Its bytes are in the row now.
-        if (photo == TempImagePath())
-            QFile::remove(photo);
-    }
-    SaveBatch(garment_);
     if (pbKey < 1) {
         Recordset newest;
         OpenRecordset(newest, QStringLiteral("select top 1 PKey from Cloth order by PKey desc"));
@@ -490,19 +507,20 @@ void frmEdit::SaveGarment() {
     }
 }
 
-void frmEdit::StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName) {
+int frmEdit::StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName) {
     const QString keyColumn = table + QStringLiteral("Key");
     const int index = ChosenIndex(combo);
     if (index > 0) {
         garment_.SetValue(keyColumn, combo->itemData(index).toInt());
         garment_.SetValue(table, combo->itemText(index));
-        return;
+        return 0;
     }
     const QString typed = combo->currentText().trimmed();
     if (typed.isEmpty())
-        return; // the blank entry: the key stays as it was
+        return 0; // the blank entry: the key stays as it was
     int key = lookUpTypedName ? FindKey(table, table, typed) : -1;
     QString name = typed;
+    int added = 0;
     if (key > 0) {
         const int existing = combo->findData(key);
         if (existing >= 0)
@@ -511,9 +529,11 @@ void frmEdit::StoreLookup(QComboBox* combo, const QString& table, bool lookUpTyp
         key = InsertValue(table, table, typed);
         if (key <= 0)
             throw AppError(3251, QStringLiteral("The new entry cannot be added: ") + typed);
+        added = key;
     }
     garment_.SetValue(keyColumn, key);
     garment_.SetValue(table, name);
+    return added;
 }
 
 void frmEdit::cmdImage_Click() {

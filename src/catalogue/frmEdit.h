@@ -130,11 +130,14 @@ private:
     void ShowGarmentPane(bool on);
     // Garment mode: the row of the action, and the controls loaded from it.
     void OpenGarmentRow(bool appendNew);
+    // The garment's row read (or a new row appended) without touching the controls.
+    void ReadGarmentRow(bool appendNew);
     void ShowGarment();
     void ShowStoredPhoto();
     void SaveGarment();
-    // The key for a combo's chosen entry or typed name; writes the name column's copy too.
-    void StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName);
+    // The key for a combo's chosen entry or typed name; writes the name column's copy too. Returns
+    // the key of the entry it added for a new typed name, else 0.
+    int StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName);
     void EditLookup(QComboBox* combo, QPushButton* button, const QString& table);
 
     QVBoxLayout* layout_;

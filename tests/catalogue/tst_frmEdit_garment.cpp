@@ -368,7 +368,8 @@ private slots:
         frmEdit editor;
         editor.pbRegim = QStringLiteral("Cloth");
         editor.pbKey = key;
-        drive<frmEdit>(*dialogs_, [photo, this](frmEdit* e) {
+        bool stayedOpen = false;
+        drive<frmEdit>(*dialogs_, [photo, &stayedOpen, this](frmEdit* e) {
             QTest::keyClicks(e->Text1, QStringLiteral(" renamed"));
             typeInto(e->cmbCategory, QStringLiteral("Footwear"));
             typeInto(e->cmbLocation, QStringLiteral("Porch"));
@@ -376,15 +377,82 @@ private slots:
             // The file goes away before OK: it can no longer be stored.
             QFile::remove(photo);
             QTest::mouseClick(e->OKButton, Qt::LeftButton);
+            // After the message the user can choose another photo or cancel.
+            stayedOpen = e->isVisible() && !e->pbOk;
+            QTest::mouseClick(e->CancelButton, Qt::LeftButton);
         });
         editor.ShowModal();
         QVERIFY(!editor.pbOk);
         QVERIFY(editor.isHidden());
         QCOMPARE(dialogs_->messages.size(), 1);
         QVERIFY(dialogs_->lastMessage().contains(QStringLiteral("boots.jpg")));
+        QVERIFY(stayedOpen);
         QCOMPARE(garmentValue(key, "Cloth").toString(), QStringLiteral("Boots"));
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Category")), 0);
         QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Location")), 0);
+    }
+
+    // The database refuses the garment's write (a trigger stands in for a locked or read-only
+    // file): the entries typed in for it are not left behind, and the editor stays open with
+    // everything typed, so the same OK can save it once the database takes writes again.
+    void refusedWriteKeepsTheEditorOpen_data() {
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("new garment") << true;
+        QTest::newRow("edited garment") << false;
+    }
+    void refusedWriteKeepsTheEditorOpen() {
+        QFETCH(bool, isNew);
+        const int coats = AddLookup(QStringLiteral("Category"), QStringLiteral("Coats"));
+        const QByteArray before = JpegBytes(40, 20);
+        const int existing = isNew ? 0 : AddGarment(QStringLiteral("Old parka"), coats, 0, before);
+        const QByteArray jpeg = JpegOfSize(80, 60, 100000);
+        Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON Cloth BEGIN "
+                               "SELECT RAISE(ABORT, 'The garments cannot be written'); END")
+                    .arg(isNew ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+        const auto editor = openEditor(isNew, existing, coats);
+        editor->Text1->clear();
+        QTest::keyClicks(editor->Text1, QStringLiteral("Parka"));
+        typeInto(editor->cmbCategory, QStringLiteral("Outerwear"));
+        typeInto(editor->cmbLocation, QStringLiteral("Cellar"));
+        editor->txtCost->setText(QStringLiteral("99"));
+        loadPhoto(editor.get(), file(QStringLiteral("parka.jpg"), jpeg));
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+
+        QCOMPARE(dialogs_->messages.size(), 1);
+        QVERIFY(dialogs_->lastMessage().contains(QStringLiteral("The garments cannot be written")));
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->pbOk);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), isNew ? 0 : 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Category")), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Location")), 0);
+        if (!isNew) {
+            QCOMPARE(garmentValue(existing, "Cloth").toString(), QStringLiteral("Old parka"));
+            QCOMPARE(StoredPhoto(existing), before);
+        }
+        QCOMPARE(editor->Text1->text(), QStringLiteral("Parka"));
+        QCOMPARE(editor->cmbCategory->currentText(), QStringLiteral("Outerwear"));
+        QCOMPARE(editor->txtCost->text(), QStringLiteral("99"));
+        QVERIFY(!editor->PhotoFileName().isEmpty());
+
+        // The failed try leaves nothing in the row: the blank entry keeps the stored category and
+        // the photo is stored once.
+        Execute(QStringLiteral("DROP TRIGGER refuse_%1")
+                    .arg(isNew ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+        choose(editor->cmbCategory, QStringLiteral("    "));
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(editor->pbOk);
+        QCOMPARE(dialogs_->messages.size(), 1);
+        const int key = isNew ? maxGarmentKey() : existing;
+        QCOMPARE(editor->pbKey, key);
+        QCOMPARE(garmentValue(key, "Cloth").toString(), QStringLiteral("Parka"));
+        QCOMPARE(garmentValue(key, "CategoryKey").toInt(), isNew ? 0 : coats);
+        QCOMPARE(editor->pbCategory, isNew ? 0 : coats);
+        const int cellar = Count(QStringLiteral("SELECT PKey FROM Location WHERE Location='Cellar'"));
+        QCOMPARE(garmentValue(key, "LocationKey").toInt(), cellar);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Location")), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Category")), 1);
+        QCOMPARE(garmentValue(key, "Cost").toDouble(), 99.0);
+        QCOMPARE(StoredPhoto(key), jpeg);
     }
 
     void editButtonsOpenTheListEditor() {
