@@ -9,6 +9,7 @@
 #include "controls/isButton.h"
 #include "core/Captions.h"
 #include "core/Settings.h"
+#include "platform/Placement.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -241,6 +242,7 @@ void frmClothes::Form_Load() {
              platform::TwipsToPixelsY(ReadSettingLong(keys::ClothTop)));
         resize(platform::TwipsToPixelsX(ReadSettingLong(keys::ClothWidth)),
                platform::TwipsToPixelsY(ReadSettingLong(keys::ClothHeight)));
+        platform::KeepOnScreen(this);
         FillFilterCombos();
         cmdSelect->setVisible(pbSelect);
         sortDirection_.clear();

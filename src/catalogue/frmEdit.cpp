@@ -7,6 +7,7 @@
 #include "controls/isButton.h"
 #include "core/Captions.h"
 #include "core/Settings.h"
+#include "platform/Placement.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -285,6 +286,7 @@ void frmEdit::Form_Load() {
          platform::TwipsToPixelsY(ReadEditorPosition(pbRegim, keys::EditorTop)));
     const bool garment = IsGarmentMode();
     ShowGarmentPane(garment);
+    platform::KeepOnScreen(this);
     photoFile_.clear();
     if (garment) {
         FillLookupCombo(cmbCategory, QStringLiteral("Category"), QStringLiteral("Category"), kBlankEntry,

@@ -3,6 +3,7 @@
 #include "composition/PreviewPrint.h"
 #include "controls/isButton.h"
 #include "core/Settings.h"
+#include "platform/Placement.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -100,6 +101,7 @@ void frmPreview::Form_Load() {
          platform::TwipsToPixelsY(ReadSettingLong(keys::PreviewTop)));
     resize(platform::TwipsToPixelsX(ReadSettingLong(keys::PreviewWidth)),
            platform::TwipsToPixelsY(ReadSettingLong(keys::PreviewHeight)));
+    platform::KeepOnScreen(this);
     try {
         content_ = LoadPreviewContent(pbKitKey);
     } catch (const AppError& e) {

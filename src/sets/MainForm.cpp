@@ -17,6 +17,7 @@
 #include "core/frmAbout.h"
 #include "core/frmSettings.h"
 #include "core/frmSplash.h"
+#include "platform/Placement.h"
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
@@ -342,6 +343,7 @@ void MainForm::Form_Load() {
         move(TwipsToPixelsX(ReadSettingLong(keys::MainLeft)), TwipsToPixelsY(ReadSettingLong(keys::MainTop)));
         resize(TwipsToPixelsX(ReadSettingLong(keys::MainWidth)),
                TwipsToPixelsY(ReadSettingLong(keys::MainHeight)));
+        platform::KeepOnScreen(this);
         setWindowState(ToDouble(ReadSetting(keys::MainState)) == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 
         Frame1->resize(TwipsToPixelsX(ReadSettingLong(keys::Grid1Width)), Frame1->sizeHint().height());

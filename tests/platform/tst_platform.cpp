@@ -1,5 +1,6 @@
 #include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
+#include "platform/Placement.h"
 #include "platform/Twips.h"
 
 #include "ScriptedDialogs.h"
@@ -58,6 +59,26 @@ private slots:
         QCOMPARE(d.dialogs, QStringList{QStringLiteral("frmTest")});
         WaitSeconds(1);
         QCOMPARE(d.waits, QList<int>{1});
+    }
+
+    void windowsStayReachable_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("on screen") << QPoint(30, 40) << false;
+        QTest::newRow("monitor gone to the left") << QPoint(-5000, 100) << true;
+        QTest::newRow("far below") << QPoint(100, 90000) << true;
+        QTest::newRow("title bar above the screen") << QPoint(100, -600) << true;
+    }
+    void windowsStayReachable() {
+        QFETCH(QPoint, stored);
+        QFETCH(bool, moved);
+        QWidget w;
+        w.resize(300, 200);
+        w.move(stored);
+        KeepOnScreen(&w);
+        QCOMPARE(w.pos() != stored, moved);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.intersects(QRect(w.pos(), QSize(300, 40))));
     }
 
     void twipsRoundTrip() {
