@@ -11,6 +11,8 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QLineEdit>
+#include <memory>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -18,11 +20,12 @@ using namespace Qt::StringLiterals;
 using platform::FileDialogRequest;
 
 namespace {
-// Runs `drive` on the real file dialog once it is up and lists `expected` (or after a generous
-// wait on a busy machine, so a fault fails the test instead of hanging it); the names it lists
-// are passed along.
-void whenFileDialogLists(const QString& expected,
-                         std::function<void(QFileDialog*, const QStringList&)> drive) {
+// Runs `drive` on the real file dialog once it is up and lists every name in `expected` (or after a
+// generous wait on a busy machine); the names it lists are passed along. The returned watchdog,
+// kept by the test until it ends, rejects every open dialog (a nested warning box included) once
+// the wait is well over, so a fault fails the test instead of hanging it.
+std::unique_ptr<QTimer> whenFileDialogLists(const QStringList& expected,
+                                            std::function<void(QFileDialog*, const QStringList&)> drive) {
     auto* timer = new QTimer;
     timer->setInterval(20);
     auto elapsed = std::make_shared<QElapsedTimer>();
@@ -32,14 +35,9 @@ void whenFileDialogLists(const QString& expected,
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             if (late) {
-                // Whatever modal window stands in the way (a stray box) is closed, so the test
-                // fails instead of hanging.
                 timer->stop();
                 timer->deleteLater();
                 qWarning("no file dialog came up");
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-                        d->reject();
             }
             return;
         }
@@ -50,13 +48,29 @@ void whenFileDialogLists(const QString& expected,
             for (int r = 0; r < view->model()->rowCount(root); ++r)
                 names.append(view->model()->index(r, 0, root).data().toString());
         }
-        if (!expected.isEmpty() && !names.contains(expected) && !late)
+        bool listed = true;
+        for (const QString& e : expected)
+            listed = listed && names.contains(e);
+        if (!listed && !late)
             return; // still listing
         timer->stop();
         timer->deleteLater();
         drive(dialog, names);
     });
     timer->start();
+
+    auto watchdog = std::make_unique<QTimer>();
+    watchdog->setInterval(1000);
+    QObject::connect(watchdog.get(), &QTimer::timeout, [elapsed] {
+        if (elapsed->elapsed() < 60000)
+            return;
+        qWarning("file dialog test overran; closing its dialogs");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                d->reject();
+    });
+    watchdog->start();
+    return watchdog;
 }
 } // namespace
 
@@ -180,7 +194,7 @@ private slots:
         dlg.InitialDir = folder.path();
         QStringList listed;
         QString title;
-        whenFileDialogLists(QStringLiteral("holiday.jpg"),
+        const auto watchdog = whenFileDialogLists({u"holiday.jpg"_s, u"IMG_0001.JPG"_s, u"Scan.Bmp"_s},
                             [&](QFileDialog* dialog, const QStringList& names) {
                                 listed = names;
                                 title = dialog->windowTitle();
@@ -188,7 +202,12 @@ private slots:
                                     dialog->reject();
                                     return;
                                 }
-                                dialog->selectFile(QStringLiteral("IMG_0001.JPG"));
+                                // Typed into the name box: selectFile() is ignored while the
+                                // dialog's model is still settling on a busy machine.
+                                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                                    edit->setText(QStringLiteral("IMG_0001.JPG"));
+                                else
+                                    dialog->selectFile(QStringLiteral("IMG_0001.JPG"));
                                 static_cast<QDialog*>(dialog)->accept(); // runs the file dialog's own accept
                             });
         dlg.ShowOpen();
@@ -207,7 +226,7 @@ private slots:
         dlg.DefaultExt = QStringLiteral("bkp");
         dlg.FileName = folder.path() + QStringLiteral("/closetry");
         bool confirms = false;
-        whenFileDialogLists(QStringLiteral("old.bkp"), [&](QFileDialog* dialog, const QStringList&) {
+        const auto watchdog = whenFileDialogLists({u"old.bkp"_s}, [&](QFileDialog* dialog, const QStringList&) {
             confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             static_cast<QDialog*>(dialog)->accept(); // runs the file dialog's own accept
         });
@@ -219,7 +238,7 @@ private slots:
 
     void realDialogCancelled() {
         CommonDlg dlg;
-        whenFileDialogLists(QString(), [](QFileDialog* dialog, const QStringList&) { dialog->reject(); });
+        const auto watchdog = whenFileDialogLists({}, [](QFileDialog* dialog, const QStringList&) { dialog->reject(); });
         dlg.ShowOpen();
         QCOMPARE(dlg.FLAGS, 0);
         QVERIFY(dlg.FileName.isEmpty());
