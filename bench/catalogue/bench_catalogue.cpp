@@ -9,6 +9,7 @@
 // operation (all photos together are some 200 MB; one is about 20 KB).
 // --cold drops the database file's pages from the system's file cache before each operation, as
 // after a restart (other files, the program's libraries among them, stay cached).
+#include "BenchSupport.h"
 #include "catalogue/frmClothes.h"
 #include "controls/FlexGrid.h"
 #include "platform/AppGlobals.h"
@@ -28,30 +29,9 @@
 
 namespace {
 
-struct Stats {
-    double median = 0, mean = 0;
-};
-
-Stats Summarise(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    Stats s;
-    s.median = values[values.size() / 2];
-    for (double v : values)
-        s.mean += v;
-    s.mean /= double(values.size());
-    return s;
-}
-
-bool PrepareCatalogue(const QString& given, const QString& target) {
-    if (!given.isEmpty())
-        return QFile::copy(given, target);
-#ifdef BZE_GENCATALOGUE
-    std::printf("generating the large catalogue ...\n");
-    return QProcess::execute(QStringLiteral(BZE_GENCATALOGUE), {target}) == 0;
-#else
-    return false;
-#endif
-}
+using bench::PrepareCatalogue;
+using bench::Stats;
+using bench::Summarise;
 
 // Bytes the process has read so far (read(2) and pread(2) calls, cached or not).
 qint64 BytesRead() {

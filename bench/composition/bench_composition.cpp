@@ -7,6 +7,7 @@
 //           placement, the wear log), then one paint of the window;
 //   drag:   one mouse move of a picture being dragged, with the repaint it causes.
 // Prints the median and the mean of each in milliseconds.
+#include "BenchSupport.h"
 #include "composition/ComponentsPanel.h"
 #include "composition/CompositionCanvas.h"
 #include "composition/PictureFrame.h"
@@ -31,30 +32,9 @@
 
 namespace {
 
-struct Stats {
-    double median = 0, mean = 0;
-};
-
-Stats Summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    Stats s;
-    s.median = ms[ms.size() / 2];
-    for (double v : ms)
-        s.mean += v;
-    s.mean /= double(ms.size());
-    return s;
-}
-
-bool PrepareCatalogue(const QString& given, const QString& target) {
-    if (!given.isEmpty())
-        return QFile::copy(given, target);
-#ifdef BZE_GENCATALOGUE
-    std::printf("generating the large catalogue ...\n");
-    return QProcess::execute(QStringLiteral(BZE_GENCATALOGUE), {target}) == 0;
-#else
-    return false;
-#endif
-}
+using bench::PrepareCatalogue;
+using bench::Stats;
+using bench::Summarise;
 
 // A set of 30 garments that have photos, without stored placement.
 int AddBigSet(const QString& name, int firstGarment) {
