@@ -150,6 +150,15 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent) {
     layout_->addLayout(buttons);
     setMinimumWidth(320);
     ShowGarmentPane(false);
+
+    // The name comes first, then the garment's fields, then the buttons.
+    QWidget* previous = Text1;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             Option1[0], Option1[1], Option1[2], cmbCategory, cmdEditCat, cmbLocation, cmdEditLoc, txtCost,
+             DateBuy, txtComments, cmdImage, OKButton, CancelButton, cmdHelp}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 frmEdit::~frmEdit() = default;
@@ -383,10 +392,13 @@ void frmEdit::Option1_Click(int index) {
     for (QRadioButton* option : Option1)
         option->hide();
     OKButton->show();
-    if (Text1->isVisible())
+    // isHidden, not isVisible: at opening the dialog itself is not shown yet.
+    if (!Text1->isHidden()) {
+        Text1->selectAll();
         Text1->setFocus();
-    else
+    } else {
         OKButton->setFocus();
+    }
 }
 
 void frmEdit::OKButton_Click() {

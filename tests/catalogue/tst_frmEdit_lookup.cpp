@@ -79,6 +79,9 @@ private slots:
     void callerActions();
     void emptyTextIsStoredButNotListed();
     void helpOpensTheLookupEditorsPage();
+    void typingGoesToTheName_data();
+    void typingGoesToTheName();
+    void tabOrderStartsAtTheName();
 
 private:
     std::unique_ptr<TestFolders> folders;
@@ -363,6 +366,55 @@ void TestEditLookup::helpOpensTheLookupEditorsPage() {
     }
     QCOMPARE(topics,
              QStringList({QStringLiteral("lookup-editor.html"), QStringLiteral("lookup-editor.html")}));
+}
+
+
+void TestEditLookup::typingGoesToTheName_data() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("opened to add") << 0 << -1 << QStringList{QStringLiteral("Office"), QStringLiteral("Park")};
+    QTest::newRow("add chosen") << 1 << 0
+                                << QStringList{QStringLiteral("Office"), QStringLiteral("Park")};
+    // Editing selects the old name, so typing replaces it.
+    QTest::newRow("edit chosen") << 1 << 1 << QStringList{QStringLiteral("Park")};
+}
+
+void TestEditLookup::typingGoesToTheName() {
+    QFETCH(int, selected);
+    QFETCH(int, option);
+    QFETCH(QStringList, rows);
+    InsertValue(QStringLiteral("Destination"), QStringLiteral("Destination"), QStringLiteral("Office"));
+    QComboBox combo;
+    FillLookupCombo(&combo, QStringLiteral("Destination"), QStringLiteral("Destination"), kAll, QString());
+    combo.setCurrentIndex(selected);
+    Drive(*dialogs, [&](frmEdit* e) {
+        if (option >= 0)
+            e->Option1[size_t(option)]->click();
+        QCOMPARE(e->focusWidget(), e->Text1);
+        QTest::keyClicks(e->focusWidget(), QStringLiteral("Park"));
+        QTest::keyClick(e->focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(frmEdit::EditLookupEntry(nullptr, {&combo, QStringLiteral("Destination"), kAll, QString(), 1, true}));
+    QCOMPARE(Names(QStringLiteral("Destination")), rows);
+    QCOMPARE(combo.currentText(), QStringLiteral("Park"));
+}
+
+void TestEditLookup::tabOrderStartsAtTheName() {
+    frmEdit editor;
+    editor.pbRegim = QStringLiteral("Weather");
+    editor.pbNew = true;
+    QStringList visited;
+    Drive(*dialogs, [&](frmEdit* e) {
+        for (int i = 0; i < 3; ++i) {
+            visited << e->focusWidget()->objectName();
+            QTest::keyClick(e->focusWidget(), Qt::Key_Tab);
+        }
+        e->CancelButton->click();
+    });
+    editor.ShowModal();
+    QCOMPARE(visited, (QStringList{QStringLiteral("Text1"), QStringLiteral("OKButton"),
+                                   QStringLiteral("CancelButton")}));
 }
 
 QTEST_MAIN(TestEditLookup)
