@@ -261,6 +261,8 @@ void frmClothes::Form_Load() {
         Form_Resize();
         DataGrid1_SelChange();
         ApplyCaptions();
+        // Keys go to the list first, so Enter picks the highlighted garment rather than pressing New.
+        DataGrid1->setFocus();
     } catch (const std::exception& e) {
         ShowError(ErrorText(e) + QStringLiteral(" ") + objectName());
     }

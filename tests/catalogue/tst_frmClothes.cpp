@@ -383,6 +383,34 @@ private slots:
         QCOMPARE(ini("ClosetryCloth", "Category"), QStringLiteral("0"));
     }
 
+    void enterAtOpeningPicksTheHighlightedGarment() {
+        AddGarment(QStringLiteral("Shirt"));
+        AddGarment(QStringLiteral("Jeans"));
+        frmClothes w;
+        w.pbSelect = true;
+        int shownKey = 0;
+        QString shownName;
+        bool gridFocused = false;
+        dialogs_->onDialog([&](QDialog* d) -> int {
+            if (d != &w)
+                return 0;
+            d->show();
+            if (!QTest::qWaitForWindowExposed(d))
+                return -1;
+            gridFocused = w.focusWidget() == w.DataGrid1;
+            shownKey = w.DataGrid1->TextMatrix(w.DataGrid1->Row(), 0).toInt();
+            shownName = w.DataGrid1->TextMatrix(w.DataGrid1->Row(), 1);
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+            return d->isHidden() ? d->result() : -1;
+        });
+        QCOMPARE(w.ShowModal(), int(QDialog::Accepted));
+        QVERIFY(gridFocused);
+        QVERIFY(!dialogs_->dialogs.contains(QStringLiteral("frmEdit")));
+        QVERIFY(shownKey != 0);
+        QCOMPARE(w.pbSelectKey, shownKey);
+        QCOMPARE(w.pbDescription, shownName);
+    }
+
     void browseModeNeitherPicksNorCloses() {
         const int shirt = AddGarment(QStringLiteral("Shirt"));
         const auto w = open(false);
