@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QLocale>
 #include <cmath>
 
@@ -207,6 +208,9 @@ void WearLog::cmdEditWhen_Click() {
     cmdSaveWhen->show();
     cmdSaveWhen->raise();
     DatePicker1->raise();
+    // Typing and Enter go to the picker's date text.
+    DatePicker1->lineEdit()->setFocus();
+    DatePicker1->lineEdit()->selectAll();
 }
 
 void WearLog::ConfirmDate() {

@@ -69,6 +69,8 @@ private slots:
     void saveReusesRowsInOrder();
     void headerDoubleClickDoesNothing();
     void failingSaveKeepsDates();
+    void editTakesTheKeyboard_data();
+    void editTakesTheKeyboard();
 
 private:
     std::unique_ptr<TestFolders> folders_;
@@ -314,6 +316,43 @@ void TestWearLog::failingSaveKeepsDates() {
     Execute(QStringLiteral("drop trigger NoMore"));
     host_->selectSet(other_);
     QCOMPARE(Dates(WearRows(set_)), (QList<QDate>{kJanuary, kMarch, kPicked}));
+}
+
+void TestWearLog::editTakesTheKeyboard_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("edit button, Enter") << QStringLiteral("button") << QString() << QStringLiteral("05 Mar 2024");
+    QTest::newRow("double click, typed") << QStringLiteral("double") << QStringLiteral("7 Jun 2024")
+                                         << QStringLiteral("07 Jun 2024");
+}
+
+void TestWearLog::editTakesTheKeyboard() {
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    host_->selectSet(set_);
+    grid_->SetCol(1);
+    grid_->SetRow(2);
+    grid_->setFocus();
+    if (how == QLatin1String("button")) {
+        QTest::mouseClick(log_->cmdEditWhen, Qt::LeftButton);
+    } else {
+        const QPoint cell = grid_->viewport()->mapFrom(grid_, CellCentre(grid_, 2));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, cell);
+    }
+    QVERIFY(log_->DatePicker1->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    QCOMPARE(focus, static_cast<QWidget*>(log_->DatePicker1->lineEdit()));
+    if (!typed.isEmpty())
+        QTest::keyClicks(focus, typed); // the old date is selected, so typing replaces it
+    QTest::keyClick(focus, Qt::Key_Return);
+    QVERIFY(log_->DatePicker1->isHidden());
+    QCOMPARE(grid_->TextMatrix(2, 1), stored);
+    QVERIFY(!host_->state.WearLogChanged);
+    QCOMPARE(Dates(WearRows(set_)).size(), 2);
+    QVERIFY(Dates(WearRows(set_)).contains(QDate::fromString(stored, QStringLiteral("dd MMM yyyy"))));
 }
 
 QTEST_MAIN(TestWearLog)
