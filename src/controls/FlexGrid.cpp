@@ -279,6 +279,13 @@ void FlexGrid::SetRow(int row) {
     if (row < 1 || row >= Rows())
         return;
     setCurrentCell(row - 1, qMax(0, currentColumn()));
+    showRow(row);
+}
+
+// A row the program makes current is scrolled into view, clear of the edges and scroll bars: the
+// table scrolls by itself only on a change of cell while it is shown.
+void FlexGrid::showRow(int row) {
+    scrollTo(model()->index(row - 1, qMax(0, currentColumn())));
 }
 
 int FlexGrid::Col() const {
@@ -300,6 +307,7 @@ void FlexGrid::SetRowSel(int row) {
         return;
     m_rowSel = row;
     highlightRows();
+    showRow(row);
 }
 
 // The rows from the current one to RowSel, across every column. The table's own selection keeps

@@ -106,6 +106,7 @@ private:
     void highlightRows();
     void applyAlignment(QTableWidgetItem* item, int col) const;
     void reportMouseDown(QMouseEvent* event, const QPoint& gridPos);
+    void showRow(int row);
     QTableWidgetItem* cellItem(int row, int col, bool create);
     int dataTop() const;  // pixel y of the cell area's top (below the header) in widget coordinates
     int dataLeft() const; // pixel x of the cell area's left edge in widget coordinates

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -78,6 +79,8 @@ private slots:
     void enterAndFocusEvents();
     void wholeRowsHighlightedAfterRefill_data();
     void wholeRowsHighlightedAfterRefill();
+    void rowSetByProgramIsScrolledIntoView_data();
+    void rowSetByProgramIsScrolledIntoView();
 };
 
 void TestFlexGrid::structureAndTextMatrix() {
@@ -427,6 +430,35 @@ void TestFlexGrid::wholeRowsHighlightedAfterRefill() {
             QVERIFY2(grid.selectionModel()->isSelected(grid.model()->index(r - 1, c)) ==
                          (r >= firstRow && r <= lastRow),
                      qPrintable(QStringLiteral("cell %1, %2").arg(r).arg(c)));
+}
+
+void TestFlexGrid::rowSetByProgramIsScrolledIntoView_data() {
+    QTest::addColumn<bool>("byRowSel");
+    QTest::newRow("SetRow") << false;
+    QTest::newRow("SetRowSel") << true;
+}
+
+void TestFlexGrid::rowSetByProgramIsScrolledIntoView() {
+    QFETCH(bool, byRowSel);
+    // Columns wider than the window, so the horizontal scroll bar covers the bottom.
+    GridFixture f({3000, 3000, 3000}, 60);
+    f.window.resize(250, 220);
+    QTest::qWait(20);
+    FlexGrid& grid = *f.grid;
+    QVERIFY(grid.horizontalScrollBar()->isVisible());
+    const int last = grid.Rows() - 1;
+    grid.SetRow(1);
+    QVERIFY(!grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(last - 1, 0))));
+    if (byRowSel) {
+        grid.SetRowSel(last);
+    } else {
+        grid.SetRow(last);
+    }
+    const QRect shown = grid.visualRect(grid.model()->index(last - 1, grid.Col()));
+    QVERIFY2(grid.viewport()->rect().contains(shown), qPrintable(QStringLiteral("row at %1..%2 of %3")
+                                                                   .arg(shown.top())
+                                                                   .arg(shown.bottom())
+                                                                   .arg(grid.viewport()->height())));
 }
 
 QTEST_MAIN(TestFlexGrid)
