@@ -172,6 +172,25 @@ private slots:
                         QString()) != QString());
     }
 
+    void typingGoesToTheName_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("new garment") << true;
+        QTest::newRow("edit garment") << false;
+    }
+    void typingGoesToTheName() {
+        QFETCH(bool, adding);
+        const int old = AddGarment(QStringLiteral("Old coat"), 0, 0, QByteArray());
+        const auto editor = openEditor(adding, adding ? 0 : old);
+        QWidget* focus = editor->focusWidget();
+        QCOMPARE(focus, static_cast<QWidget*>(editor->Text1));
+        // The old name is selected, so typing replaces it.
+        QTest::keyClicks(focus, QStringLiteral("Wool coat"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        QVERIFY(editor->pbOk);
+        QCOMPARE(garmentValue(editor->pbKey, "Cloth").toString(), QStringLiteral("Wool coat"));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), adding ? 2 : 1);
+    }
+
     void editingLoadsTheGarment() {
         const int coats = AddLookup(QStringLiteral("Category"), QStringLiteral("Coats"));
         const int hall = AddLookup(QStringLiteral("Location"), QStringLiteral("Hall"));
