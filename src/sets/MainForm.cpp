@@ -433,9 +433,6 @@ void MainForm::FillSetGrid() {
         for (int col = 0; col < DataGrid1->Cols(); ++col)
             DataGrid1->SetTextMatrix(1, col, QString());
     SetGridHeaders();
-    // The whole current row is highlighted, whatever the refill left selected.
-    if (HasDataRow())
-        DataGrid1->SetRowSel(DataGrid1->Row());
 }
 
 void MainForm::RequerySetList(bool applySort, bool blankRowWhenEmpty) {
