@@ -84,17 +84,20 @@ CREATE TABLE KitUsing (
 );
 CREATE INDEX KitUsingKitKeyDate ON KitUsing (KitKey, DateUsing);
 
--- Per garment: the number of sets that contain it.
+-- Per garment: the number of sets that contain it. Rows of a set that is gone (left by an earlier
+-- version, which deleted only the set's own row) do not count.
 CREATE VIEW CountSets AS
-SELECT Component, COUNT(DISTINCT KitKey) AS CountSets
-FROM KitSet
-GROUP BY Component;
+SELECT KitSet.Component AS Component, COUNT(DISTINCT KitSet.KitKey) AS CountSets
+FROM KitSet JOIN Kit ON Kit.PKey = KitSet.KitKey
+GROUP BY KitSet.Component;
 
 -- Per garment: the number of wear-log entries of the sets that contain it. A set that holds the
--- same garment twice counts its entries once; two sets worn on one date count twice.
+-- same garment twice counts its entries once; two sets worn on one date count twice. Sets that are
+-- gone do not count.
 CREATE VIEW CountUsing AS
 SELECT Pairs.Component AS Component, SUM(Worn.Entries) AS CountUsing
-FROM (SELECT DISTINCT KitKey, Component FROM KitSet) AS Pairs
+FROM (SELECT DISTINCT KitSet.KitKey AS KitKey, KitSet.Component AS Component
+      FROM KitSet JOIN Kit ON Kit.PKey = KitSet.KitKey) AS Pairs
 JOIN (SELECT KitKey, COUNT(*) AS Entries FROM KitUsing GROUP BY KitKey) AS Worn
     ON Worn.KitKey = Pairs.KitKey
 GROUP BY Pairs.Component;

@@ -1,6 +1,7 @@
 #include "catalogue/frmClothes.h"
 
 #include "catalogue/ErrorText.h"
+#include "catalogue/GarmentStore.h"
 #include "catalogue/PhotoImport.h"
 #include "catalogue/frmEdit.h"
 #include "controls/FlexGrid.h"
@@ -578,13 +579,28 @@ void frmClothes::cmdDelete_Click() {
     const int key = CurrentKey();
     if (row < 1 || key <= 0)
         return;
-    const QString question = CaptionOr(37, QStringLiteral("Are you sure you want to delete this record?"));
+    QString question = CaptionOr(37, QStringLiteral("Are you sure you want to delete this record?"));
+    try {
+        const GarmentStore::Usage usage = GarmentStore::UsageOf(key);
+        if (usage.sets > 0)
+            question += QStringLiteral("\n\nThis garment is used in %1 clothing %2, worn on %3 %4. It will be "
+                                       "removed from %5.")
+                            .arg(usage.sets)
+                            .arg(usage.sets == 1 ? QStringLiteral("set") : QStringLiteral("sets"))
+                            .arg(usage.daysWorn)
+                            .arg(usage.daysWorn == 1 ? QStringLiteral("day") : QStringLiteral("days"))
+                            .arg(usage.sets == 1 ? QStringLiteral("that set") : QStringLiteral("those sets"));
+    } catch (const std::exception& e) {
+        ShowError(ErrorText(e));
+        return;
+    }
     if (!AskYesNo(question, CaptionOr(2, QStringLiteral("Delete garment"))))
         return;
     try {
         if (row == DataGrid1->Rows() - 1)
             --row;
-        DeleteRecord(QStringLiteral("Cloth"), key);
+        // The garment goes with its places in the sets, or not at all.
+        GarmentStore::Remove(key);
         RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
         if (row > 0 && row < DataGrid1->Rows()) {
             DataGrid1->SetRow(row);

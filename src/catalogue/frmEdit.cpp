@@ -1,11 +1,13 @@
 #include "catalogue/frmEdit.h"
 
 #include "catalogue/ErrorText.h"
+#include "catalogue/CostText.h"
 #include "catalogue/PhotoImport.h"
 #include "controls/ImageControl.h"
 #include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
+#include "core/NameCheck.h"
 #include "core/Settings.h"
 #include "platform/Placement.h"
 #include "platform/AppError.h"
@@ -403,6 +405,10 @@ void frmEdit::Option1_Click(int index) {
 
 void frmEdit::OKButton_Click() {
     pbDescription = Text1->text().trimmed();
+    if (!AcceptName(pbDescription, QStringLiteral("The name"))) {
+        Text1->setFocus();
+        return;
+    }
     if (IsGarmentMode() && (pbAdd || pbEdit)) {
         if (pbDescription.isEmpty()) {
             // A garment is saved with its name: the dialog stays open with everything typed.
@@ -411,6 +417,8 @@ void frmEdit::OKButton_Click() {
             Text1->setFocus();
             return;
         }
+        if (!GarmentFieldsAccepted())
+            return;
         try {
             SaveGarment();
         } catch (const std::exception& e) {
@@ -422,6 +430,38 @@ void frmEdit::OKButton_Click() {
     }
     pbOk = true;
     accept();
+}
+
+bool frmEdit::KeepsStoredDateText() const {
+    return !storedDateText_.isEmpty() && DateBuy->Text().trimmed() == storedDateText_;
+}
+
+bool frmEdit::GarmentFieldsAccepted() {
+    for (QComboBox* combo : {cmbCategory, cmbLocation}) {
+        if (!AcceptName(combo->currentText().trimmed(), QStringLiteral("The name of a category or location"))) {
+            combo->setFocus();
+            return false;
+        }
+    }
+    if (!DateBuy->TextIsDate() && !KeepsStoredDateText()) {
+        platform::MsgBox(DateBuy->NotADateMessage(), platform::vbOKOnly | platform::vbExclamation);
+        DateBuy->lineEdit()->setFocus();
+        DateBuy->lineEdit()->selectAll();
+        return false;
+    }
+    if (!ParseCost(txtCost->text())) {
+        const int answer = platform::MsgBox(
+            QStringLiteral("\"%1\" is not an amount, so the cost will be stored as 0.\n\nChoose Cancel to "
+                           "correct it.")
+                .arg(txtCost->text().trimmed()),
+            platform::vbOKCancel | platform::vbExclamation);
+        if (answer != platform::vbOK) {
+            txtCost->setFocus();
+            txtCost->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 void frmEdit::CancelButton_Click() {
@@ -462,8 +502,14 @@ void frmEdit::ShowGarment() {
         txtCost->setText(
             QString::number(ToDouble(NzNumber(garment_.Value(QStringLiteral("Cost")))), 'g', 15));
         const QVariant bought = garment_.Value(QStringLiteral("DateBuy"));
-        if (!IsNull(bought))
+        storedDateText_.clear();
+        if (bought.metaType().id() == QMetaType::QDateTime) {
             DateBuy->SetDateSelected(bought.toDateTime().date());
+        } else if (!IsNull(bought)) {
+            // A date the picker cannot hold (a year beyond 9999 in an older file) is shown as stored.
+            storedDateText_ = bought.toString().trimmed();
+            DateBuy->SetText(storedDateText_);
+        }
         txtComments->setPlainText(NzText(garment_.Value(QStringLiteral("Comments"))).toString());
         Text1->setText(NzText(garment_.Value(QStringLiteral("Cloth"))).toString());
     } catch (const std::exception& e) {
@@ -491,11 +537,13 @@ void frmEdit::SaveGarment() {
     std::vector<std::pair<QString, int>> addedEntries;
     try {
         garment_.SetValue(QStringLiteral("Cloth"), pbDescription);
-        garment_.SetValue(QStringLiteral("Cost"), ToDouble(txtCost->text()));
+        garment_.SetValue(QStringLiteral("Cost"), ParseCost(txtCost->text()).value_or(0.0));
         garment_.SetValue(QStringLiteral("Comments"), txtComments->toPlainText());
-        const QDate bought = DateBuy->DateSelected();
-        garment_.SetValue(QStringLiteral("DateBuy"),
-                          bought.isValid() ? QVariant(QDateTime(bought, QTime(0, 0))) : QVariant());
+        if (!KeepsStoredDateText()) {
+            const QDate bought = DateBuy->DateSelected();
+            garment_.SetValue(QStringLiteral("DateBuy"),
+                              bought.isValid() ? QVariant(QDateTime(bought, QTime(0, 0))) : QVariant());
+        }
         if (!photo.isEmpty() && !StorePhoto(photo, garment_, QStringLiteral("Photo")))
             throw AppError(75, QStringLiteral("The photo cannot be stored: ") + photo);
         // Entries typed in for this garment are added last, and go again when it is not written.

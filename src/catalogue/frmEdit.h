@@ -135,6 +135,11 @@ private:
     void ShowGarment();
     void ShowStoredPhoto();
     void SaveGarment();
+    // The date and the cost as typed can be stored: a text that is no date is refused, and a cost
+    // that is no amount is stored as 0 only once the user agrees. False keeps the dialog open.
+    bool GarmentFieldsAccepted();
+    // The purchase date field still shows a stored value the picker cannot hold: it is left as stored.
+    bool KeepsStoredDateText() const;
     // The key for a combo's chosen entry or typed name; writes the name column's copy too. Returns
     // the key of the entry it added for a new typed name, else 0.
     int StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName);
@@ -145,5 +150,6 @@ private:
     QWidget* garmentPane_;
     Recordset garment_;
     QString photoFile_;
+    QString storedDateText_;
     bool loaded_ = false;
 };

@@ -1,5 +1,8 @@
 #include "composition/ComponentsPanel.h"
 
+#include "catalogue/GarmentStore.h"
+#include "composition/ComponentStore.h"
+
 #include "catalogue/frmClothes.h"
 #include "catalogue/frmEdit.h"
 #include "composition/CompositionCanvas.h"
@@ -77,6 +80,14 @@ ComponentsPanel::ComponentsPanel(QWidget* container, SetPanelState& state, Compo
     connect(canvas_, &CompositionCanvas::ImageDblClick, this, &ComponentsPanel::btnEditComp_Click);
 }
 
+void ComponentsPanel::ReloadGarments() {
+    const int row = lstComponents->currentRow();
+    FillClothesCombo();
+    ShowComponents(state_.CurrentSetKey);
+    if (row >= 0 && row < lstComponents->count())
+        lstComponents->setCurrentRow(row);
+}
+
 void ComponentsPanel::FillClothesCombo() {
     FillLookupCombo(cmbClothes, QStringLiteral("Cloth"), QStringLiteral("Cloth"), QStringLiteral("     "),
                     QString());
@@ -107,6 +118,10 @@ void ComponentsPanel::ShowComponentRows(int setKey) {
     if (rs.IsOpen()) {
         CompositionCanvas::LoadState placement;
         for (; !rs.EOF(); rs.MoveNext()) {
+            // A row of a garment that is gone is not shown; the set's next save drops it.
+            if (IsNull(rs.Value(QStringLiteral("Cloth"))) &&
+                !GarmentStore::Exists(ToLong(NzNumber(rs.Value(QStringLiteral("Component"))))))
+                continue;
             auto* item = new QListWidgetItem(NzNumber(rs.Value(QStringLiteral("Cloth"))).toString());
             item->setData(Qt::UserRole, ToLong(NzNumber(rs.Value(QStringLiteral("Component")))));
             lstComponents->addItem(item);
@@ -119,30 +134,25 @@ void ComponentsPanel::ShowComponentRows(int setKey) {
 }
 
 void ComponentsPanel::SaveComponents(int setKey) {
-    Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select * from KitSet Where KitKey=") + QString::number(setKey));
-    if (!rs.IsOpen())
-        throw AppError(0, QStringLiteral("The garments of the set could not be read from the database."));
+    std::vector<ComponentRow> rows;
     for (int i = 0; i < lstComponents->count(); ++i) {
         const QListWidgetItem* item = lstComponents->item(i);
         PictureFrame* frame = i < canvas_->picImg.size() ? canvas_->picImg[i] : nullptr;
         if (!item->text().trimmed().isEmpty() && ItemKey(item) > 0) {
-            if (rs.EOF())
-                rs.AddNew();
-            rs.SetValue(QStringLiteral("Component"), ItemKey(item));
-            rs.SetValue(QStringLiteral("KitKey"), setKey);
+            ComponentRow row;
+            row.garmentKey = ItemKey(item);
             if (frame) {
-                rs.SetValue(QStringLiteral("iTop"), frame->Top());
-                rs.SetValue(QStringLiteral("iLeft"), frame->Left());
-                rs.SetValue(QStringLiteral("iHeight"), frame->Height());
-                rs.SetValue(QStringLiteral("iWidth"), frame->Width());
+                row.top = frame->Top();
+                row.left = frame->Left();
+                row.height = frame->Height();
+                row.width = frame->Width();
             }
-            rs.MoveNext();
+            rows.push_back(row);
         } else if (frame) {
             frame->Move(0, 0, 10, 10);
         }
     }
-    DeleteRestAndWrite(rs);
+    ComponentStore::Save(setKey, rows);
 }
 
 bool ComponentsPanel::SavePending() {
@@ -157,11 +167,16 @@ void ComponentsPanel::btnAddComp_Click() {
     // Garments are added to a set; with no set shown there is nothing to add them to.
     if (state_.CurrentSetKey <= 0)
         return;
+    // The list's Sets and Dressed counts include what this panel shows.
+    const bool saved = SavePending();
     frmClothes clothes(lstComponents->window());
     clothes.pbSelect = true;
     clothes.pbSelectKey = 0;
     clothes.pbDescription = QString();
     clothes.ShowModal();
+    // Garments may have been renamed or deleted in the list: the set is shown as now stored.
+    if (saved)
+        ReloadGarments();
     if (clothes.pbSelectKey <= 0)
         return;
     auto* item = new QListWidgetItem(clothes.pbDescription);

@@ -41,6 +41,9 @@ public:
     bool SavePending();
     // Fills cmbClothes with every garment's name (first entry five blanks).
     void FillClothesCombo();
+    // The garments combo and the shown set read again (garments edited or deleted elsewhere); only
+    // when nothing is pending, which a reload would drop.
+    void ReloadGarments();
 
 public slots:
     void btnAddComp_Click();

@@ -129,6 +129,10 @@ void SetPanels::IsSelected(bool selected) {
     canvas->IsSelected(selected);
 }
 
+void SetPanels::ReloadGarments() {
+    components->ReloadGarments();
+}
+
 bool SetPanels::SavePendingChanges() {
     return components->SavePending() && wearLog->SavePending();
 }

@@ -39,6 +39,8 @@ public:
     // flag once written. When a write fails the user is told, the flag stays set and false is
     // returned; the panels keep what they show.
     bool SavePendingChanges();
+    // Shows the set's garments and the garments combo as stored (after the garment list was open).
+    void ReloadGarments();
 
     // Pane sizes kept in the settings file (twips): the components list's width and the canvas
     // viewport's height; setting them also places the horizontal divider below the viewport.

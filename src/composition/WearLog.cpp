@@ -1,6 +1,7 @@
 #include "composition/WearLog.h"
 
 #include "composition/PendingChanges.h"
+#include "composition/WearLogStore.h"
 #include "composition/TwipsGeometry.h"
 #include "controls/FlexGrid.h"
 #include "controls/KeyCodes.h"
@@ -8,6 +9,7 @@
 #include "controls/isButton.h"
 #include "core/Captions.h"
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
@@ -99,22 +101,19 @@ void WearLog::ShowWearLog(int setKey) {
 
 void WearLog::SaveWearLog(int setKey) {
     HidePicker();
-    Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select * from KitUsing Where KitKey=") + QString::number(setKey));
-    if (!rs.IsOpen())
-        throw AppError(0, QStringLiteral("The wear log could not be read from the database."));
+    std::vector<QVariant> dates;
     // Row 0 is the header.
     for (int row = 1; row < DataGrid3->Rows(); ++row) {
-        const QDate date = CellDate(DataGrid3->TextMatrix(row, kDateColumn));
-        if (!date.isValid())
-            continue;
-        if (rs.EOF())
-            rs.AddNew();
-        rs.SetValue(QStringLiteral("DateUsing"), QDateTime(date, QTime(0, 0)));
-        rs.SetValue(QStringLiteral("KitKey"), setKey);
-        rs.MoveNext();
+        const QString text = DataGrid3->TextMatrix(row, kDateColumn).trimmed();
+        // A cell that is no date holds a value shown as stored (a year beyond 9999 in an older
+        // file): it is written back as it was. Blank cells and other text are no dates.
+        const QDate date = CellDate(text);
+        if (date.isValid())
+            dates.push_back(QDateTime(date, QTime(0, 0)));
+        else if (IsStoredDateText(text))
+            dates.push_back(text);
     }
-    DeleteRestAndWrite(rs);
+    WearLogStore::Save(setKey, dates);
 }
 
 bool WearLog::SavePending() {
@@ -160,7 +159,11 @@ void WearLog::DataGrid3_SelChange() {
 }
 
 void WearLog::DataGrid3_LeaveCell() {
-    if (DatePicker1->isVisible()) {
+    if (DatePicker1->isVisible() && !DatePicker1->TextIsDate()) {
+        // The row changes under the picker, so the text that is no date cannot stay: it is dropped.
+        HidePicker();
+        platform::MsgBox(DatePicker1->NotADateMessage(), platform::vbExclamation);
+    } else if (DatePicker1->isVisible()) {
         DataGrid3->SetTextMatrix(EditRow, kDateColumn, DateText(DatePicker1->DateSelected()));
         state_.WearLogChanged = true;
         AddRowWhenLast();
@@ -214,6 +217,12 @@ void WearLog::cmdEditWhen_Click() {
 }
 
 void WearLog::ConfirmDate() {
+    if (!DatePicker1->TextIsDate()) {
+        platform::MsgBox(DatePicker1->NotADateMessage(), platform::vbExclamation);
+        DatePicker1->lineEdit()->setFocus();
+        DatePicker1->lineEdit()->selectAll();
+        return;
+    }
     DataGrid3->SetTextMatrix(DataGrid3->Row(), kDateColumn, DateText(DatePicker1->DateSelected()));
     state_.WearLogChanged = true;
     AddRowWhenLast();

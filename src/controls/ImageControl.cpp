@@ -2,6 +2,8 @@
 
 #include "platform/Twips.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QResizeEvent>
@@ -86,10 +88,61 @@ double ImageControl::NaturalHeight() const {
     return picture_.height() * platform::TwipsPerPixelY();
 }
 
+namespace {
+
+// True unless the bytes are a JPEG file that ends before its end-of-image marker: a header-only or
+// truncated file, which a decoder fills with grey instead of failing.
+bool JpegComplete(const QByteArray& data) {
+    const auto byte = [&data](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    if (data.size() < 2 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return true; // not a JPEG file
+    qsizetype at = 2;
+    while (at + 1 < data.size()) {
+        if (byte(at) != 0xFF)
+            return false;
+        const unsigned char marker = byte(at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= data.size())
+            return false;
+        const qsizetype length = (qsizetype(byte(at + 2)) << 8) | byte(at + 3);
+        if (length < 2)
+            return false;
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data runs to the next marker that is neither a stuffed zero nor a restart.
+        while (at + 1 < data.size() &&
+               !(byte(at) == 0xFF && byte(at + 1) != 0x00 && !(byte(at + 1) >= 0xD0 && byte(at + 1) <= 0xD7)))
+            ++at;
+    }
+    return false;
+}
+
+} // namespace
+
 QImage ImageControl::ReadPicture(const QString& filePath) {
     if (filePath.isEmpty())
         return {};
-    QImageReader reader(filePath);
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    file.close();
+    if (!JpegComplete(data))
+        return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     // The photo files the program writes itself have no picture suffix.
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);

@@ -114,10 +114,27 @@ void Tarvel_DatePicker::commitText() {
         return;
     }
     const QDate typed = ParseDate(text);
+    // Text that is no date stays in the field, so the window can refuse it and the user can mend it.
     if (typed.isValid())
         SetDateSelected(typed);
-    else
-        showText(); // not a date: the field goes back to the selected date
+}
+
+bool Tarvel_DatePicker::TextIsDate() const {
+    const QString text = m_edit->text().trimmed();
+    return text.isEmpty() || text == FormatDate(m_date) || ParseDate(text).isValid();
+}
+
+QString Tarvel_DatePicker::NotADateMessage() const {
+    return QStringLiteral("\"%1\" is not a date. Type a date such as %2, or pick one in the calendar.")
+        .arg(m_edit->text().trimmed(), FormatDate(QDate::currentDate()));
+}
+
+QString Tarvel_DatePicker::Text() const {
+    return m_edit->text();
+}
+
+void Tarvel_DatePicker::SetText(const QString& text) {
+    m_edit->setText(text);
 }
 
 // ---- popup ----

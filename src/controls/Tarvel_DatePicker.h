@@ -6,7 +6,8 @@
 // - The field accepts typed dates when Enter is pressed or the focus leaves it: the display format,
 //   "d MMM yyyy", "dd MMM yyyy", "d-MMM-yyyy", ISO "yyyy-MM-dd" and "d/M/yyyy"; month names are the
 //   English abbreviations in any letter case, or the desktop language's. A blank field selects no
-//   date; text that is no date is put back to the selected date.
+//   date; text that is no date (or an impossible one, "31 Feb 2026") stays in the field and leaves
+//   DateSelected as it was: TextIsDate() tells the window, which refuses it.
 // - In the popup: OK (or Enter / a double click in the calendar) selects the calendar's date,
 //   closes the popup and raises OKDown; Today selects today's date and closes; Escape or a click
 //   outside closes without a change. Alt+Down or F4 in the field opens the popup.
@@ -32,6 +33,15 @@ public:
     // Display format in Qt's notation ("dd MMM yyyy" unless set; the garment editor uses "d MMM yyyy").
     QString Format() const { return m_format; }
     void SetFormat(const QString& qtFormat);
+
+    // False when the field holds text that is no date; the window refuses it and keeps the text.
+    bool TextIsDate() const;
+    // The message that refuses the field's text, with an example of a date the field reads.
+    QString NotADateMessage() const;
+    // The field's text as it stands, and text put in the field without selecting a date (a stored
+    // value the picker cannot show as a date).
+    QString Text() const;
+    void SetText(const QString& text);
 
     // A free text the windows keep with the control.
     QString Tag() const { return m_tag; }

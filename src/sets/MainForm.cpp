@@ -25,6 +25,7 @@
 #include "sets/BackupRestore.h"
 #include "sets/Handlers.h"
 #include "sets/LookupNames.h"
+#include "sets/SetStore.h"
 #include "sets/frmFilter.h"
 #include "sets/frmSetEdit.h"
 #include "storage/DataAccess.h"
@@ -622,7 +623,13 @@ void MainForm::cmdDelete_Click() {
         const int key = CurrentRowKey();
         if (key <= 0 || !AskYesNo(prompt, title))
             return;
-        DeleteRecord(QStringLiteral("Kit"), key);
+        // The set goes with its garments and wear log, or not at all.
+        try {
+            SetStore::Remove(key);
+        } catch (const std::exception&) {
+            platform::MsgBox(QStringLiteral("Error delete"));
+            return;
+        }
         // Changes to the panels of a set that is gone are not written anywhere.
         if (key == CurrentSetKey) {
             ComponentsChanged = false;
@@ -640,9 +647,14 @@ void MainForm::cmdDelete_Click() {
 
 void MainForm::cmdAllCothes_Click() {
     RunHandler([this] {
+        // The list's Sets and Dressed counts include what the panels show.
+        const bool saved = SavePendingChanges();
         frmClothes clothes(this);
         clothes.pbSelect = false;
         clothes.ShowModal();
+        // Garments may have been renamed or deleted: the set is shown as now stored.
+        if (saved && !ComponentsChanged)
+            panels->ReloadGarments();
     });
 }
 
@@ -665,6 +677,9 @@ void MainForm::cmdHelp_Click() {
 void MainForm::EditMainLookup(QComboBox* combo, const QString& table, const QString& orderColumn) {
     RunHandler([this, combo, table, orderColumn] {
         frmEdit::EditLookupEntry(this, {combo, table, lookup::AllEntry(), orderColumn, 1, true});
+        // The set list shows the entries' names: a renamed entry shows at once.
+        RequerySetList(true, true);
+        ReturnToShownSet();
     });
 }
 
@@ -703,7 +718,9 @@ void MainForm::Label10_Click() {
 }
 
 void MainForm::mnuClose_Click() {
-    EndProgram();
+    // Close skips the other closing steps but never the set's pending components and wear dates.
+    if (SavePendingOrAskToDiscard())
+        EndProgram();
 }
 
 // ---- backup and restore ----
@@ -892,17 +909,21 @@ void MainForm::closeEvent(QCloseEvent* event) {
     Form_Unload();
 }
 
-bool MainForm::Form_QueryUnload() {
+bool MainForm::SavePendingOrAskToDiscard() {
     bool saved = true;
     try {
         saved = SavePendingChanges();
     } catch (...) {
         saved = false;
     }
-    if (!saved &&
-        !AskYesNo(QStringLiteral("Your last changes to the clothing set could not be saved. Close the "
-                                 "program all the same and lose them?"),
-                  QStringLiteral("Close")))
+    return saved ||
+           AskYesNo(QStringLiteral("Your last changes to the clothing set could not be saved. Close the "
+                                   "program all the same and lose them?"),
+                    QStringLiteral("Close"));
+}
+
+bool MainForm::Form_QueryUnload() {
+    if (!SavePendingOrAskToDiscard())
         return false;
     // Writing the settings never fails visibly.
     try {

@@ -167,6 +167,8 @@ private:
     // Writes the pending components and wear log of the set shown; false (after telling the user)
     // when a write failed, the changes then stay pending.
     bool SavePendingChanges();
+    // Writes the pending changes; when that fails, asks whether to close all the same.
+    bool SavePendingOrAskToDiscard();
     // Makes the row of the set shown current again, without the selection step.
     void ReturnToShownSet();
     void PlaceSortArrow(int column);

@@ -3,6 +3,7 @@
 #include "catalogue/frmEdit.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
+#include "core/NameCheck.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -199,6 +200,10 @@ void frmSetEdit::OKbutton_Click() {
     try {
         if (name.trimmed().isEmpty()) {
             platform::MsgBox(QStringLiteral("Enter the Set name."));
+            Text1->setFocus();
+            return;
+        }
+        if (!AcceptName(name, QStringLiteral("The set name"))) {
             Text1->setFocus();
             return;
         }

@@ -14,10 +14,14 @@
 
 QString ConnectionString;
 
+QString StandardConnectionString() {
+    return BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString());
+}
+
 namespace {
 
 QString standardConnection() {
-    return BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString());
+    return StandardConnectionString();
 }
 
 QString describe(const std::exception& e) {
@@ -148,8 +152,8 @@ int InsertValue(const QString& table, const QString& column, const QVariant& val
         const QString cs = standardConnection();
         ConnectionString = cs;
         storage::Connection connection(cs);
-        connection.execute(QStringLiteral("insert into ") + table + QStringLiteral("(") + column +
-                           QStringLiteral(") values('") + QuoteSql(value) + QStringLiteral("')"));
+        // The value is bound, never pasted into the text: a NUL or quote in a name stays part of it.
+        storage::RunBound(connection, QStringLiteral("insert into %1(%2) values(?)").arg(table, column), {value});
         return ToLong(firstValue(connection, QStringLiteral("select top 1 PKey from ") + table +
                                                  QStringLiteral(" order by PKey desc")));
     } catch (const std::exception& e) {
@@ -163,9 +167,8 @@ bool UpdateValue(const QString& table, const QString& column, const QVariant& va
         const QString cs = standardConnection();
         ConnectionString = cs;
         storage::Connection connection(cs);
-        connection.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column +
-                           QStringLiteral("='") + QuoteSql(value) + QStringLiteral("' where PKey=") +
-                           QString::number(key));
+        storage::RunBound(connection, QStringLiteral("update %1 set %2=? where PKey=?").arg(table, column),
+                          {value, key});
         return true;
     } catch (const std::exception&) {
         showError(QStringLiteral("Error update"));
@@ -188,16 +191,17 @@ bool DeleteRecord(const QString& table, int key) {
 }
 
 int FindKey(const QString& table, const QString& column, const QVariant& value) {
+    // The value is bound, never pasted into the text: a NUL or quote in a name stays part of it.
+    // The message shows the query as it reads with the value in place.
+    const QString shown = QStringLiteral("Select PKey from ") + table + QStringLiteral(" where ") + column +
+                          QStringLiteral("='") + QuoteSql(value) + QStringLiteral("'");
     try {
-        Recordset rs;
-        OpenRecordset(rs, QStringLiteral("Select PKey from ") + table + QStringLiteral(" where ") + column +
-                              QStringLiteral("='") + QuoteSql(value) + QStringLiteral("'"));
-        if (!rs.IsOpen())
-            throw AppError(storage::errClosed, QString());
-        const int key = rs.EOF() ? -1 : ToLong(rs.Value(0));
-        rs.Close();
-        return key;
-    } catch (const std::exception&) {
+        storage::Connection connection(standardConnection());
+        const QVariant key = storage::RunBound(
+            connection, QStringLiteral("select PKey from %1 where %2=? limit 1").arg(table, column), {value});
+        return IsNull(key) ? -1 : ToLong(key);
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("Error connect: ") + shown + QStringLiteral(" ") + describe(e));
         showError(QStringLiteral("Error find in database"));
         return 0;
     }

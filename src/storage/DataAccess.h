@@ -16,6 +16,9 @@ extern QString ConnectionString;
 // DataPath + "/closetry.mdb".
 QString DatabasePath();
 
+// The connection string of the data file in use (DataPath's closetry.mdb).
+QString StandardConnectionString();
+
 QString BuildConnectionString(const QString& kind, const QString& database, const QString& user,
                               const QString& password, const QString& server);
 

@@ -325,6 +325,13 @@ QVariant Statement::column(int index) const {
     }
 }
 
+QVariant RunBound(const Connection& connection, const QString& sql, const QVariantList& values) {
+    Statement st(connection, sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values[i]);
+    return st.step() ? st.column(0) : QVariant();
+}
+
 Transaction::Transaction(Connection& connection) : connection_(connection) {
     connection_.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }

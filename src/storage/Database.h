@@ -101,6 +101,10 @@ private:
     bool done_ = false;
 };
 
+// Runs one statement with the values bound to its parameters in order; returns the first column
+// of its first row (Null when it yields none). Values are never pasted into the SQL text.
+QVariant RunBound(const Connection& connection, const QString& sql, const QVariantList& values = {});
+
 // Rolls a journal left by an interrupted write back into its own file and removes an empty one left
 // over; true when none remains.
 bool SettleFile(const QString& path);

@@ -88,6 +88,16 @@ QDateTime parseStoredDate(const char* p, int n) {
     return QDateTime(date, time);
 }
 
+} // namespace
+
+bool IsStoredDateText(const QString& text) {
+    static const QRegularExpression storedShape(
+        QStringLiteral("^-?[0-9]{4,}-[0-9]{2}-[0-9]{2}([ T][0-9]{2}:[0-9]{2}(:[0-9]{2})?)?$"));
+    return storedShape.match(text).hasMatch();
+}
+
+namespace {
+
 QDateTime parseDateText(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -141,9 +151,11 @@ QVariant convertForField(const FieldInfo& f, const QVariant& value) {
         if (id == QMetaType::QDate)
             return QDateTime(value.toDate(), QTime(0, 0));
         const QDateTime dt = parseDateText(value.toString());
-        if (!dt.isValid())
-            mismatch(f, value);
-        return dt;
+        if (dt.isValid())
+            return dt;
+        if (id == QMetaType::QString && IsStoredDateText(value.toString()))
+            return value;
+        mismatch(f, value);
     }
     case adSmallInt:
     case adInteger:

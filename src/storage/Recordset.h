@@ -34,6 +34,10 @@ enum FieldTypeCode : int {
     adLongVarBinary = 205,
 };
 
+// True for the text of a stored date that no date type holds ("10000-01-01 00:00:00", a year beyond
+// 9999 in an older file): read back as text, it is written back unchanged.
+bool IsStoredDateText(const QString& text);
+
 class Recordset {
 public:
     Recordset();

@@ -4,6 +4,8 @@
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 
+#include <QRegularExpression>
+
 int FieldIndex(const QString& table, const QString& column) {
     const QString wanted = column.trimmed().toUpper();
     if (wanted.isEmpty())
@@ -18,10 +20,40 @@ int FieldIndex(const QString& table, const QString& column) {
     return -1;
 }
 
-void UpgradeSchema() {
-    try {
-        storage::Connection connection(
-            BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString()));
+QList<QPair<QString, QString>> SchemaViews() {
+    QList<QPair<QString, QString>> views;
+    static const QRegularExpression create(QStringLiteral("CREATE VIEW\\s+(\\w+)\\s+AS[^;]*"));
+    auto matches = create.globalMatch(QString::fromUtf8(SchemaText()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        views.append({m.captured(1), m.captured(0).trimmed()});
+    }
+    return views;
+}
+
+namespace {
+
+// The saved queries as the schema has them: a database made by an earlier version counts the
+// rows of deleted sets, its queries are made again.
+void UpgradeViews(storage::Connection& connection) {
+    const auto views = SchemaViews();
+    bool current = true;
+    for (const auto& [name, sql] : views) {
+        const QVariant stored = storage::RunBound(
+            connection, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=?"), {name});
+        current = current && stored.toString().trimmed() == sql;
+    }
+    if (current)
+        return;
+    storage::Transaction transaction(connection);
+    for (const auto& [name, sql] : views) {
+        storage::RunBound(connection, QStringLiteral("DROP VIEW IF EXISTS ") + storage::QuoteIdentifier(name));
+        storage::RunBound(connection, sql);
+    }
+    transaction.commit();
+}
+
+void UpgradePlacementColumns(storage::Connection& connection) {
         if (FieldIndex(QStringLiteral("KitSet"), QStringLiteral("iTop")) >= 1)
             return;
         connection.execute(
@@ -32,6 +64,16 @@ void UpgradeSchema() {
             if (FieldIndex(QStringLiteral("KitSet"), name) > 0)
                 connection.execute(QStringLiteral("Update KitSet set %1=0 Where %1 is NULL ").arg(name));
         }
+}
+
+} // namespace
+
+void UpgradeSchema() {
+    try {
+        storage::Connection connection(
+            BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString()));
+        UpgradePlacementColumns(connection);
+        UpgradeViews(connection);
     } catch (const std::exception&) {
         // An older database that cannot be upgraded is reported by the first routine that needs it.
     }

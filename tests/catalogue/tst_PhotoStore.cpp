@@ -290,8 +290,13 @@ private slots:
         QTest::newRow("webp") << PictureBytes(64, 32, "WEBP") << "p.webp" << true;
         QTest::newRow("tiff") << PictureBytes(64, 32, "TIFF") << "p.tif" << true;
         QTest::newRow("png named jpg") << PictureBytes(64, 32, "PNG") << "png.jpg" << true;
+        // A JPEG that ends early decodes into grey and is refused; what follows its end is not.
         QTest::newRow("cut JPEG, first half")
-            << JpegBytes(400, 200).left(JpegBytes(400, 200).size() / 2) << "half.jpg" << true;
+            << JpegBytes(400, 200).left(JpegBytes(400, 200).size() / 2) << "half.jpg" << false;
+        QTest::newRow("cut JPEG, end marker missing")
+            << JpegBytes(64, 32).chopped(2) << "noend.jpg" << false;
+        QTest::newRow("JPEG with a trailer") << JpegBytes(64, 32) + QByteArray("trailer") << "trail.jpg"
+                                             << true;
         QTest::newRow("cut JPEG, header only") << JpegBytes(64, 32).left(100) << "cut.jpg" << false;
         QTest::newRow("zero bytes") << QByteArray() << "zero.jpg" << false;
         QTest::newRow("text named jpg") << QByteArray("just some words\n") << "text.jpg" << false;

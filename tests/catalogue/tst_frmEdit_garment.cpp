@@ -219,7 +219,10 @@ private slots:
         choose(editor->cmbCategory, QStringLiteral("    "));
         choose(editor->cmbLocation, QStringLiteral("    "));
         editor->txtCost->setText(QStringLiteral("abc"));
+        // A cost that is no amount is stored as 0 once the user agrees.
+        dialogs_->answer(platform::vbOK);
         QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(dialogs_->lastMessage().contains(QLatin1String("\"abc\" is not an amount")));
         QVERIFY(editor->pbOk);
         QCOMPARE(editor->pbKey, key);
         QCOMPARE(garmentValue(key, "CategoryKey").toInt(), coats);

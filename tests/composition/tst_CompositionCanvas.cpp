@@ -155,39 +155,35 @@ void TestCompositionCanvas::garmentsWithoutPicture() {
     PanelHost host;
     host.selectSet(set);
 
+    // The deleted garment's row is not shown.
     QListWidget* list = host.panels->components->lstComponents;
-    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(1)->text(), QStringLiteral("Scarf"));
-    QCOMPARE(list->item(2)->text(), QStringLiteral("0"));
-    QCOMPARE(list->item(2)->data(Qt::UserRole).toInt(), 9999);
     CompositionCanvas* canvas = host.panels->canvas;
     QVERIFY(canvas->picImg[0]->isVisible());
-    for (int i : {1, 2}) {
-        QVERIFY(canvas->picImg[i]->isHidden());
-        QCOMPARE(canvas->picImg[i]->Tag, QStringLiteral("-99"));
-    }
+    QVERIFY(canvas->picImg[1]->isHidden());
+    QCOMPARE(canvas->picImg[1]->Tag, QStringLiteral("-99"));
 
     // Selecting a row without a picture selects no picture.
-    list->setCurrentRow(2);
+    list->setCurrentRow(1);
     QVERIFY(canvas->picSelect[0]->isHidden());
     QVERIFY(host.panels->components->btnRemove->isEnabled());
 
-    // Saved, the rows stay, the deleted garment's too.
+    // Saved, the rows stay; the deleted garment's row is dropped.
     host.state.ComponentsChanged = true;
     host.selectSet(0);
     const QList<KitSetRow> rows = KitSetRows(set);
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].component, withPhoto);
     QCOMPARE(rows[0].place, QRect(400, 300, 1500, 900));
     QCOMPARE(rows[1].component, withoutPhoto);
-    QCOMPARE(rows[2].component, 9999);
 
     // The spare slots of a larger set are hidden when a smaller one is shown.
     const int small = SetWithPlacements({{100, 100, 500, 500}});
     host.selectSet(small);
-    QCOMPARE(canvas->picImg.size(), 3);
+    QCOMPARE(canvas->picImg.size(), 2);
     QVERIFY(canvas->picImg[1]->isHidden());
-    QCOMPARE(canvas->picImg[2]->Tag, QStringLiteral("-99"));
+    QCOMPARE(canvas->picImg[1]->Tag, QStringLiteral("-99"));
 }
 
 void TestCompositionCanvas::clickSelectsPictureAndListRow() {

@@ -104,7 +104,7 @@ void TestDatePicker::typedDates_data() {
     QTest::newRow("grid text with time") << QStringLiteral("07-Aug-2021 14:30") << true << QDate(2021, 8, 7);
     QTest::newRow("blank clears") << QStringLiteral("  ") << true << QDate();
     QTest::newRow("blank clears, focus leaves") << QString() << false << QDate();
-    QTest::newRow("no date keeps the date") << QStringLiteral("yesterday") << true << kStart;
+    QTest::newRow("no date keeps the date and the text") << QStringLiteral("yesterday") << true << kStart;
     QTest::newRow("impossible day keeps the date") << QStringLiteral("31 Feb 2024") << false << kStart;
 }
 
@@ -128,7 +128,14 @@ void TestDatePicker::typedDates() {
         f.other->setFocus(Qt::TabFocusReason);
 
     QCOMPARE(f.picker->DateSelected(), expected);
-    QCOMPARE(f.picker->lineEdit()->text(), f.picker->FormatDate(expected)); // shown in the display form
+    if (expected == kStart && !typed.trimmed().isEmpty()) {
+        // Text that is no date stays for the window to refuse.
+        QVERIFY(!f.picker->TextIsDate());
+        QCOMPARE(f.picker->lineEdit()->text(), typed);
+    } else {
+        QVERIFY(f.picker->TextIsDate());
+        QCOMPARE(f.picker->lineEdit()->text(), f.picker->FormatDate(expected)); // shown in the display form
+    }
     QCOMPARE(changed.count(), expected == kStart ? 0 : 1);
     if (leaveByEnter) // Enter's handler already sees the typed date
         QCOMPARE(dateAtEnter, QList<QDate>{expected});

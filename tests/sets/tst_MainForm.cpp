@@ -55,7 +55,7 @@ private slots:
     void closingWritesSettings_data();
     void closingWritesSettings();
     void placementRestoredFromSettings();
-    void menuCloseEndsWithoutSaving();
+    void menuCloseWritesOnlyPendingChanges();
     void linkLabelOpensAddress();
 
 private:
@@ -456,7 +456,7 @@ void TestMainForm::placementRestoredFromSettings() {
     QVERIFY(maximised.windowState() & Qt::WindowMaximized);
 }
 
-void TestMainForm::menuCloseEndsWithoutSaving() {
+void TestMainForm::menuCloseWritesOnlyPendingChanges() {
     AddSet(QStringLiteral("Only"));
     RecordingMainForm w;
     const QByteArray before = [&] {
@@ -468,7 +468,9 @@ void TestMainForm::menuCloseEndsWithoutSaving() {
     w.calls.clear();
     w.mnuClose->trigger();
     QCOMPARE(world->programEnds, 1);
-    QVERIFY(w.calls.isEmpty());
+    // The set's pending changes are written; nothing else of closing runs (the settings stay).
+    QCOMPARE(w.calls, QStringList({QStringLiteral("save:%1").arg(w.CurrentSetKey),
+                                   QStringLiteral("savelog:%1").arg(w.CurrentSetKey)}));
     QFile after(world->folders.iniPath());
     QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
 }

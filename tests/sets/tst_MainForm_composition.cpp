@@ -150,7 +150,7 @@ private slots:
     void dragAndResizeWrittenOnSelectingAnotherSet();
     void setListLosingFocusWritesPending();
     void closingWritesPendingAndPlacementComesBack();
-    void menuCloseDropsPending();
+    void menuCloseWritesPending();
     void removeLastAndMiddleRow();
     void sameGarmentTwiceAndDeletedGarment();
     void confirmDateInLastRowStoresAtOnce();
@@ -311,14 +311,38 @@ void TestMainFormComposition::closingWritesPendingAndPlacementComesBack() {
     QCOMPARE(Frames(*again), shown);
 }
 
-void TestMainFormComposition::menuCloseDropsPending() {
+void TestMainFormComposition::menuCloseWritesPending() {
     const int set = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
+    AddWearDate(set, QDate(2024, 3, 5));
+    AddWearDate(set, QDate(2024, 4, 6));
     auto w = OpenWindow();
     Mouse mouse;
     mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
+    FlexGrid* log = w->panels->wearLog->DataGrid3;
+    log->SetCol(1);
+    log->SetRow(1);
+    w->panels->wearLog->cmdDeleteWhen->click();
+    QVERIFY(w->ComponentsChanged && w->WearLogChanged);
+
+    // A failing write asks first; No keeps the program running with the changes pending.
+    Execute(QStringLiteral("create trigger NoMore before update on KitSet begin "
+                           "select raise(abort, 'the disk is full'); end"));
+    world->dialogs.answer(platform::vbOK);
+    world->dialogs.answer(platform::vbNo);
+    w->mnuClose->trigger();
+    QCOMPARE(world->programEnds, 0);
+    QCOMPARE(world->dialogs.messages.last().title, QStringLiteral("Close"));
+    QVERIFY(w->ComponentsChanged);
+
+    Execute(QStringLiteral("drop trigger NoMore"));
+    const int widthBefore = ReadSettingLong(keys::MainWidth);
+    w->resize(w->width() + 40, w->height());
     w->mnuClose->trigger();
     QCOMPARE(world->programEnds, 1);
-    QCOMPARE(StoredPlaces(set), (QList<QRect>{{300, 400, 1500, 900}}));
+    QCOMPARE(StoredPlaces(set), (QList<QRect>{{600, 400, 1500, 900}}));
+    QCOMPARE(StoredDates(set), QStringList{QStringLiteral("2024-04-06T00:00:00.000")});
+    // The other closing steps do not run: the window's size is not written.
+    QCOMPARE(ReadSettingLong(keys::MainWidth), widthBefore);
 }
 
 void TestMainFormComposition::removeLastAndMiddleRow() {
@@ -365,24 +389,21 @@ void TestMainFormComposition::sameGarmentTwiceAndDeletedGarment() {
         });
         QTest::mouseClick(w->panels->components->btnAddComp, Qt::LeftButton);
     }
+    // The row of the deleted garment is not shown, and the set's save drops it.
     QListWidget* list = w->panels->components->lstComponents;
-    QCOMPARE(list->count(), 3);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("0"));
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->findItems(QStringLiteral("0"), Qt::MatchExactly).isEmpty());
     ClickRow(w->DataGrid1, 2);
     QCOMPARE(w->CurrentSetKey, other);
     ClickRow(w->DataGrid1, 1);
-    QCOMPARE(list->count(), 3);
-    QStringList stored =
+    QCOMPARE(list->count(), 2);
+    const QStringList stored =
         Column(QStringLiteral("select * from KitSet where KitKey=%1").arg(set), QStringLiteral("Component"));
-    stored.sort();
-    QCOMPARE(stored, (QStringList{QString::number(scarf), QString::number(scarf), QStringLiteral("9999")}));
-    // The rows come back in the order the database gives them; each keeps its garment.
-    for (int i = 0; i < 3; ++i) {
-        const bool deleted = list->item(i)->text() == QLatin1String("0");
-        QCOMPARE(list->item(i)->data(Qt::UserRole).toInt(), deleted ? 9999 : scarf);
-        QCOMPARE(w->panels->canvas->picImg[i]->isVisible(), !deleted);
+    QCOMPARE(stored, (QStringList{QString::number(scarf), QString::number(scarf)}));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(list->item(i)->data(Qt::UserRole).toInt(), scarf);
+        QVERIFY(w->panels->canvas->picImg[i]->isVisible());
     }
-    QCOMPARE(list->findItems(QStringLiteral("Scarf"), Qt::MatchExactly).size(), 2);
 }
 
 void TestMainFormComposition::confirmDateInLastRowStoresAtOnce() {
