@@ -437,6 +437,7 @@ bool frmEdit::KeepsStoredDateText() const {
 }
 
 bool frmEdit::GarmentFieldsAccepted() {
+    DateBuy->ApplyText();
     for (QComboBox* combo : {cmbCategory, cmbLocation}) {
         if (!AcceptName(combo->currentText().trimmed(), QStringLiteral("The name of a category or location"))) {
             combo->setFocus();

@@ -217,6 +217,7 @@ void WearLog::cmdEditWhen_Click() {
 }
 
 void WearLog::ConfirmDate() {
+    DatePicker1->ApplyText();
     if (!DatePicker1->TextIsDate()) {
         platform::MsgBox(DatePicker1->NotADateMessage(), platform::vbExclamation);
         DatePicker1->lineEdit()->setFocus();

@@ -36,6 +36,9 @@ public:
 
     // False when the field holds text that is no date; the window refuses it and keeps the text.
     bool TextIsDate() const;
+    // Takes the typed text as focus leaving the field does (a command may run while the field
+    // still has the focus, e.g. a default button).
+    void ApplyText() { commitText(); }
     // The message that refuses the field's text, with an example of a date the field reads.
     QString NotADateMessage() const;
     // The field's text as it stands, and text put in the field without selecting a date (a stored

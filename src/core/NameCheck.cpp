@@ -13,6 +13,6 @@ bool AcceptName(const QString& name, const QString& what) {
         platform::MsgBox(QStringLiteral("%1 cannot contain control characters such as tabs, line breaks or "
                                         "zero bytes. Type it again without them.")
                              .arg(what),
-                         platform::vbOKOnly | platform::vbExclamation);
+                         platform::vbOKOnly);
     return clean;
 }

@@ -7,6 +7,7 @@
 #include "platform/AppGlobals.h"
 #include "platform/ModuleIni.h"
 #include "platform/Twips.h"
+#include "storage/Schema.h"
 
 #include "CatalogueFixture.h"
 #include "ScriptedDialogs.h"
@@ -332,14 +333,72 @@ private slots:
         QVERIFY(w->lblName->text().isEmpty());
     }
 
-    void deletingLeavesSetRowsAlone() {
+    void deletingAGarmentThatSetsUse() {
         const int shirt = AddGarment(QStringLiteral("Shirt"));
-        AddSet(QStringLiteral("Office"), {shirt}, {QDate(2024, 1, 5)});
+        const int jeans = AddGarment(QStringLiteral("Jeans"));
+        // The shirt twice in one set; both sets worn on 5 Jan: two sets, two days.
+        const int office = AddSet(QStringLiteral("Office"), {shirt, jeans, shirt},
+                                  {QDate(2024, 1, 5), QDate(2024, 2, 7)});
+        AddSet(QStringLiteral("Party"), {shirt}, {QDate(2024, 1, 5)});
+        const auto w = open();
+        QCOMPARE(w->tekKey, shirt);
+
+        dialogs_->answer(platform::vbNo);
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        const QString prompt = dialogs_->lastMessage();
+        QVERIFY2(prompt.startsWith(QLatin1String("Are you sure you want to delete this record?")), qPrintable(prompt));
+        QVERIFY2(prompt.contains(QLatin1String("used in 2 clothing sets, worn on 2 days")), qPrintable(prompt));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM KitSet")), 4);
+
+        dialogs_->answer(platform::vbYes);
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth WHERE PKey=%1").arg(shirt)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM KitSet WHERE Component=%1").arg(shirt)), 0);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM KitSet WHERE KitKey=%1").arg(office)), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Kit")), 2);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM KitUsing")), 3);
+
+        // A garment no set uses is asked about plainly.
+        dialogs_->answer(platform::vbNo);
+        QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
+        QVERIFY(dialogs_->lastMessage().contains(QLatin1String("used in 1 clothing set, worn on 2 days")));
+    }
+
+    void deletingAGarmentFailsWhole() {
+        const int shirt = AddGarment(QStringLiteral("Shirt"));
+        AddSet(QStringLiteral("Office"), {shirt});
+        Execute(QStringLiteral("CREATE TRIGGER NoDelete BEFORE DELETE ON Cloth BEGIN "
+                               "SELECT raise(abort, 'the disk is full'); END"));
         const auto w = open();
         dialogs_->answer(platform::vbYes);
         QTest::mouseClick(w->cmdDelete, Qt::LeftButton);
-        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), 0);
-        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Kit")), 1);
+        QVERIFY(dialogs_->lastMessage().contains(QLatin1String("the disk is full")));
+        // Nothing went: the set still holds the garment.
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), 1);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM KitSet")), 1);
+    }
+
+    void countsIgnoreRowsOfSetsThatAreGone() {
+        const int shirt = AddGarment(QStringLiteral("Shirt"));
+        AddSet(QStringLiteral("Office"), {shirt}, {QDate(2024, 1, 5)});
+        const int gone = AddSet(QStringLiteral("Gone"), {shirt}, {QDate(2024, 2, 7), QDate(2024, 2, 8)});
+        // An earlier version deleted only the set's own row, and its saved queries counted the rest.
+        Execute(QStringLiteral("DELETE FROM Kit WHERE PKey=?"), {gone});
+        Execute(QStringLiteral("DROP VIEW CountSets"));
+        Execute(QStringLiteral("DROP VIEW CountUsing"));
+        Execute(QStringLiteral("CREATE VIEW CountSets AS SELECT Component, COUNT(DISTINCT KitKey) AS CountSets "
+                               "FROM KitSet GROUP BY Component"));
+        Execute(QStringLiteral(
+            "CREATE VIEW CountUsing AS SELECT KitSet.Component AS Component, COUNT(*) AS CountUsing "
+            "FROM KitSet JOIN KitUsing ON KitUsing.KitKey = KitSet.KitKey GROUP BY KitSet.Component"));
+        UpgradeSchema();
+        const auto w = open();
+        QCOMPARE(column(w->DataGrid1, 4), QStringList{QStringLiteral("1")});
+        QCOMPARE(column(w->DataGrid1, 5), QStringList{QStringLiteral("1")});
+        // The upgrade leaves a current database alone.
+        const QVariant views = Scalar(QStringLiteral("SELECT group_concat(sql) FROM sqlite_master WHERE type='view'"));
+        UpgradeSchema();
+        QCOMPARE(Scalar(QStringLiteral("SELECT group_concat(sql) FROM sqlite_master WHERE type='view'")), views);
     }
 
     void pickModeReturnsTheChosenGarment_data() {

@@ -106,6 +106,63 @@ class TestEditGarment : public CatalogueTestCase {
     }
 
 private slots:
+    void impossibleDateKeepsTheDialogOpen() {
+        const int key = AddGarment(QStringLiteral("Coat"));
+        Execute(QStringLiteral("UPDATE Cloth SET DateBuy='2023-11-02 00:00:00' WHERE PKey=?"), {key});
+        const auto editor = openEditor(false, key);
+        editor->DateBuy->lineEdit()->selectAll();
+        QTest::keyClicks(editor->DateBuy->lineEdit(), QStringLiteral("31 Feb 2026"));
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(!editor->pbOk);
+        QVERIFY(editor->isVisible());
+        QVERIFY(dialogs_->lastMessage().startsWith(QLatin1String("\"31 Feb 2026\" is not a date.")));
+        QCOMPARE(editor->DateBuy->lineEdit()->text(), QStringLiteral("31 Feb 2026"));
+        QCOMPARE(garmentValue(key, "DateBuy").toString(), QStringLiteral("2023-11-02 00:00:00"));
+
+        // Mended, it is stored.
+        editor->DateBuy->lineEdit()->selectAll();
+        QTest::keyClicks(editor->DateBuy->lineEdit(), QStringLiteral("28 Feb 2026"));
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(editor->pbOk);
+        QCOMPARE(garmentValue(key, "DateBuy").toString(), QStringLiteral("2026-02-28 00:00:00"));
+    }
+
+    void storedDateBeyondTheCalendarIsKept() {
+        const int key = AddGarment(QStringLiteral("Heirloom"));
+        Execute(QStringLiteral("UPDATE Cloth SET DateBuy='10000-01-01 00:00:00' WHERE PKey=?"), {key});
+        const auto editor = openEditor(false, key);
+        QCOMPARE(editor->DateBuy->lineEdit()->text(), QStringLiteral("10000-01-01 00:00:00"));
+        editor->txtComments->setPlainText(QStringLiteral("Grandmother's"));
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(editor->pbOk);
+        QCOMPARE(garmentValue(key, "DateBuy").toString(), QStringLiteral("10000-01-01 00:00:00"));
+        QCOMPARE(garmentValue(key, "Comments").toString(), QStringLiteral("Grandmother's"));
+    }
+
+    void controlCharactersInNamesAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zero byte") << QStringLiteral("Coat") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("tab") << QStringLiteral("Coat\tx");
+        QTest::newRow("line break") << QStringLiteral("Coat\nx");
+    }
+    void controlCharactersInNamesAreRefused() {
+        QFETCH(QString, name);
+        AddGarment(QStringLiteral("Coat"));
+        const auto editor = openEditor(true);
+        editor->Text1->setText(name);
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(!editor->pbOk);
+        QVERIFY(dialogs_->lastMessage().contains(QLatin1String("control characters")));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Cloth")), 1);
+
+        // A typed category with one is refused too.
+        editor->Text1->setText(QStringLiteral("Scarf"));
+        editor->cmbCategory->setEditText(name); // as pasted
+        QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+        QVERIFY(!editor->pbOk);
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM Category")), 0);
+    }
+
     void newGarmentStartsWithTheCallersEntries() {
         const int shirts = AddLookup(QStringLiteral("Category"), QStringLiteral("Shirts"));
         AddLookup(QStringLiteral("Category"), QStringLiteral("Coats"));

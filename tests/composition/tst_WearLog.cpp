@@ -12,6 +12,8 @@
 #include "controls/isButton.h"
 #include "platform/AppGlobals.h"
 #include "platform/Twips.h"
+#include "storage/DataAccess.h"
+#include "storage/Database.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -71,6 +73,8 @@ private slots:
     void failingSaveKeepsDates();
     void editTakesTheKeyboard_data();
     void editTakesTheKeyboard();
+    void impossibleDateIsRefused();
+    void storedDateBeyondTheCalendarIsKept();
 
 private:
     std::unique_ptr<TestFolders> folders_;
@@ -353,6 +357,55 @@ void TestWearLog::editTakesTheKeyboard() {
     QVERIFY(!host_->state.WearLogChanged);
     QCOMPARE(Dates(WearRows(set_)).size(), 2);
     QVERIFY(Dates(WearRows(set_)).contains(QDate::fromString(stored, QStringLiteral("dd MMM yyyy"))));
+}
+
+void TestWearLog::impossibleDateIsRefused() {
+    ScriptedDialogs dialogs;
+    host_->selectSet(set_);
+    grid_->SetCol(1);
+    grid_->SetRow(3); // the empty last row
+    QTest::mouseClick(log_->cmdEditWhen, Qt::LeftButton);
+    QLineEdit* field = log_->DatePicker1->lineEdit();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("31 Feb 2026"));
+    QTest::keyClick(field, Qt::Key_Return);
+    // Refused: the picker stays with the text, nothing is stored.
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.lastMessage().startsWith(QLatin1String("\"31 Feb 2026\" is not a date.")));
+    QVERIFY(log_->DatePicker1->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("31 Feb 2026"));
+    QVERIFY(grid_->TextMatrix(3, 1).isEmpty());
+    QCOMPARE(WearRows(set_).size(), 2);
+
+    // The save button refuses it the same way; a mended date is stored.
+    QTest::mouseClick(log_->cmdSaveWhen, Qt::LeftButton);
+    QCOMPARE(dialogs.messages.size(), 2);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("28 Feb 2026"));
+    QTest::mouseClick(log_->cmdSaveWhen, Qt::LeftButton);
+    QCOMPARE(dialogs.messages.size(), 2);
+    QCOMPARE(Dates(WearRows(set_)), (QList<QDate>{kJanuary, kMarch, QDate(2026, 2, 28)}));
+}
+
+void TestWearLog::storedDateBeyondTheCalendarIsKept() {
+    Execute(QStringLiteral("INSERT INTO KitUsing (KitKey, DateUsing) VALUES (%1, '10000-01-01 00:00:00')")
+                .arg(set_));
+    host_->selectSet(set_);
+    QStringList shown;
+    for (int row = 1; row < grid_->Rows(); ++row)
+        shown << grid_->TextMatrix(row, 1);
+    QVERIFY2(shown.contains(QStringLiteral("10000-01-01 00:00:00")), qPrintable(shown.join(u'|')));
+    // Another date blanked: the log is written, the stored text as it was.
+    grid_->SetCol(1);
+    grid_->SetRow(int(shown.indexOf(WearLog::DateText(kJanuary))) + 1);
+    QTest::mouseClick(log_->cmdDeleteWhen, Qt::LeftButton);
+    host_->selectSet(other_);
+    storage::Connection db(StandardConnectionString());
+    QCOMPARE(storage::RunBound(db, QStringLiteral("SELECT group_concat(DateUsing, '|') FROM "
+                                                  "(SELECT DateUsing FROM KitUsing WHERE KitKey=? ORDER BY PKey)"),
+                               {set_})
+                 .toString(),
+             QStringLiteral("10000-01-01 00:00:00|2024-03-05 00:00:00")); // in the grid's order
 }
 
 QTEST_MAIN(TestWearLog)

@@ -4,6 +4,7 @@
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHeaderView>
 #include <QtTest>
@@ -48,6 +49,10 @@ void AddComponent(int set, int cloth, int top, int left, int height, int width) 
                                       {"iLeft", left},
                                       {"iHeight", height},
                                       {"iWidth", width}});
+}
+
+void AddWearDate(int set, const QDate& date) {
+    AddRow(QStringLiteral("KitUsing"), {{"KitKey", set}, {"DateUsing", QDateTime(date, QTime(0, 0))}});
 }
 
 int CountRows(const QString& sql) {

@@ -5,6 +5,7 @@
 #include "TestFolders.h"
 #include "sets/MainForm.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,7 @@ int AddSet(const QString& name, int destination = 0, int weather = 0, int temper
            const QString& comments = QString());
 int AddCloth(const QString& name);
 void AddComponent(int set, int cloth, int top = 0, int left = 0, int height = 0, int width = 0);
+void AddWearDate(int set, const QDate& date);
 
 int CountRows(const QString& sql);
 // The values of one field over every row of a query, in query order.

@@ -2,6 +2,7 @@
 // sorting by header clicks, New, Edit and Delete with their reloads, lookup editing, and closing.
 #include "SetsFixture.h"
 
+#include "catalogue/frmClothes.h"
 #include "catalogue/frmEdit.h"
 #include "controls/FlexGrid.h"
 #include "core/Settings.h"
@@ -52,6 +53,8 @@ private slots:
     void deleteRows();
     void deleteAnsweredNoOrOnBlankRow();
     void lookupEditFromMainWindow();
+    void renamedEntryShowsInTheSetList();
+    void garmentListSeesPendingChanges();
     void closingWritesSettings_data();
     void closingWritesSettings();
     void placementRestoredFromSettings();
@@ -317,6 +320,11 @@ void TestMainForm::deleteRows() {
     RecordingMainForm w;
     w.DataGrid1->SetRow(row);
     const int doomed = keys[row - 1];
+    const int cloth = AddCloth(QStringLiteral("Coat"));
+    for (int key : keys) {
+        AddComponent(key, cloth);
+        AddWearDate(key, QDate(2024, 5, key));
+    }
     QCOMPARE(w.CurrentSetKey, doomed);
     w.ComponentsChanged = true; // changes of a set that is gone are not written
     w.calls.clear();
@@ -328,6 +336,11 @@ void TestMainForm::deleteRows() {
     QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Delete clothing set"));
     QCOMPARE(world->dialogs.messages[0].style & 0xFFF, 292);
     QCOMPARE(CountRows(QStringLiteral("select * from Kit where PKey=%1").arg(doomed)), 0);
+    // Its garments and wear log went with it; the other sets keep theirs.
+    QCOMPARE(CountRows(QStringLiteral("select * from KitSet where KitKey=%1").arg(doomed)), 0);
+    QCOMPARE(CountRows(QStringLiteral("select * from KitUsing where KitKey=%1").arg(doomed)), 0);
+    QCOMPARE(CountRows(QStringLiteral("select * from KitSet")), sets - 1);
+    QCOMPARE(CountRows(QStringLiteral("select * from KitUsing")), sets - 1);
     QCOMPARE(w.DataGrid1->Rows(), sets); // one row fewer, header included
     QVERIFY(!w.calls.contains(QStringLiteral("save:%1").arg(doomed)));
     if (expectedRow == 0) {
@@ -383,6 +396,39 @@ void TestMainForm::lookupEditFromMainWindow() {
     w.cmdEditT->click();
     QCOMPARE(CountRows(QStringLiteral("select * from Temperature where PKey=%1").arg(mild)), 0);
     QCOMPARE(w.cmbTemperature->currentIndex(), 0);
+}
+
+void TestMainForm::renamedEntryShowsInTheSetList() {
+    const int beach = AddLookup(QStringLiteral("Destination"), QStringLiteral("Beach"));
+    AddSet(QStringLiteral("Other"));
+    const int trip = AddSet(QStringLiteral("Trip"), beach);
+    RecordingMainForm w;
+    w.DataGrid1->SetRow(2);
+    QCOMPARE(w.CurrentSetKey, trip);
+    w.cmbDestination->setCurrentIndex(w.cmbDestination->findData(beach));
+    OnDialog<frmEdit>(world->dialogs, [](frmEdit* d) {
+        d->Option1[1]->click();
+        d->Text1->setText(QStringLiteral("Seaside"));
+        d->OKButton->click();
+    });
+    w.cmdEdit->click();
+    QCOMPARE(GridColumn(w.DataGrid1, 2), (QStringList{QString(), QStringLiteral("Seaside")}));
+    // The set shown stays the current row.
+    QCOMPARE(w.CurrentSetKey, trip);
+    QCOMPARE(w.DataGrid1->TextMatrix(w.DataGrid1->Row(), 1), QStringLiteral("Trip"));
+}
+
+void TestMainForm::garmentListSeesPendingChanges() {
+    const int set = AddSet(QStringLiteral("Only"));
+    RecordingMainForm w;
+    w.ComponentsChanged = true;
+    w.WearLogChanged = true;
+    w.calls.clear();
+    QStringList callsWhileOpen;
+    OnDialog<frmClothes>(world->dialogs, [&](frmClothes*) { callsWhileOpen = w.calls; });
+    w.cmdAllCothes->click();
+    QCOMPARE(callsWhileOpen,
+             QStringList({QStringLiteral("save:%1").arg(set), QStringLiteral("savelog:%1").arg(set)}));
 }
 
 void TestMainForm::closingWritesSettings_data() {

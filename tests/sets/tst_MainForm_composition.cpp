@@ -66,16 +66,6 @@ int AddPlacedSet(const QString& name, const QList<QRect>& places) {
     return set;
 }
 
-void AddWearDate(int set, const QDate& date) {
-    Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select * from KitUsing where PKey=-1"));
-    rs.AddNew();
-    rs.SetValue(QStringLiteral("KitKey"), set);
-    rs.SetValue(QStringLiteral("DateUsing"), QDateTime(date, QTime(0, 0)));
-    SaveBatch(rs);
-    rs.Close();
-}
-
 void Execute(const QString& sql) {
     storage::Connection db(BuildConnectionString(QStringLiteral("1"), DatabasePath(), {}, {}, {}));
     db.execute(sql);

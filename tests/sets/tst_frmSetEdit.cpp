@@ -127,6 +127,12 @@ void TestSetEdit::refusedNames_data() {
     QTest::newRow("apostrophe")
         << QStringLiteral("Friday's dress") << QStringLiteral("Friday's dress")
         << QStringLiteral("You already have the Set with name Friday's dress. Enter other name for your set");
+    // A zero byte would end the SQL text early; a tab or line break has no place in a name.
+    for (const QChar c : {QChar(0), QChar(u'\t'), QChar(u'\n')})
+        QTest::addRow("control character %d", c.unicode())
+            << QStringLiteral("Office") << QStringLiteral("Office") + c + QStringLiteral("2")
+            << QStringLiteral("The set name cannot contain control characters such as tabs, line breaks or zero "
+                              "bytes. Type it again without them.");
 }
 
 void TestSetEdit::refusedNames() {
