@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   libjpeg-turbo-progs poppler-utils imagemagick fonts-dejavu-core
+  qt6-translations-l10n
+  dpkg-dev file desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do

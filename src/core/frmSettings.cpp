@@ -2,9 +2,12 @@
 
 #include "core/AppIcon.h"
 #include "core/Captions.h"
+#include "core/Languages.h"
 #include "platform/Dialogs.h"
 #include "platform/ModuleIni.h"
+#include "storage/DataAccess.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -12,11 +15,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +63,20 @@ frmSettings::frmSettings(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowIcon(AppIcon());
+
+    lblLanguage = new QLabel(QStringLiteral("&Language:"), this);
+    lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
+    cmbLanguage = new QComboBox(this);
+    cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
+    lblLanguage->setBuddy(cmbLanguage);
+    cmdLanguage = new QPushButton(QStringLiteral("&Use these texts"), this);
+    cmdLanguage->setObjectName(QStringLiteral("cmdLanguage"));
+    cmdLanguage->setAutoDefault(false);
+    // Picking a language only selects it; the button asks and replaces the file, so stepping
+    // through the list with the arrow keys asks nothing.
+    connect(cmbLanguage, &QComboBox::currentIndexChanged, this,
+            [this] { cmdLanguage->setEnabled(cmbLanguage->currentData().toString() != language_); });
+    connect(cmdLanguage, &QPushButton::clicked, this, &frmSettings::cmdLanguage_Click);
 
     lblProgramCaption = heading(QStringLiteral("Program's caption"), this, "lblProgramCaption");
     lblNewCaption = heading(QStringLiteral("New caption"), this, "lblNewCaption");
@@ -119,22 +138,31 @@ frmSettings::frmSettings(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(OKbutton);
     buttons->addWidget(CancelButton);
 
-    auto* hint = new QLabel(QStringLiteral("Type your own text beside any of the program's texts. A box left "
-                                           "empty keeps the program's text. The new texts are shown from the "
-                                           "next start."),
+    auto* language = new QHBoxLayout;
+    language->addWidget(lblLanguage);
+    language->addWidget(cmbLanguage);
+    language->addWidget(cmdLanguage);
+    language->addStretch(1);
+
+    auto* hint = new QLabel(QStringLiteral("Choose a language to use the program's texts in it, or type your own "
+                                           "text beside any of the program's texts. A box left empty keeps the "
+                                           "program's text. The new texts are shown from the next start."),
                             this);
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(language);
+    layout->addSpacing(4);
     layout->addWidget(hint);
     layout->addSpacing(6);
     layout->addLayout(headings);
     layout->addWidget(scrollArea, 1);
     layout->addLayout(buttons);
 
-    // Tab goes down the list, then to OK and Cancel.
-    QWidget* previous = nullptr;
+    // Tab goes from the language down the list, then to OK and Cancel.
+    setTabOrder(cmbLanguage, cmdLanguage);
+    QWidget* previous = cmdLanguage;
     for (QWidget* box : std::as_const(Text1)) {
         if (previous)
             setTabOrder(previous, box);
@@ -169,9 +197,63 @@ void frmSettings::SetBoxText(int index, const QString& text) {
 }
 
 void frmSettings::Form_Load() {
-    for (int i = 0; i < kCount; ++i)
+    loaded_.clear();
+    for (int i = 0; i < kCount; ++i) {
         SetBoxText(i,
                    ReadIni(CaptionsFilePath(), QStringLiteral("Captions"), captionKey(i), BuiltInCaption(i)));
+        loaded_.append(BoxText(i));
+    }
+    ShowLanguage();
+}
+
+void frmSettings::ShowLanguage() {
+    // A file that names no language holds the program's English texts or the user's own.
+    language_ = CaptionsLanguage(CaptionsFilePath());
+    if (language_.isEmpty())
+        language_ = ShippedLanguages().constFirst().code;
+    const QSignalBlocker blocker(cmbLanguage);
+    cmbLanguage->clear();
+    for (const Language& language : ShippedLanguages())
+        cmbLanguage->addItem(language.name, language.code);
+    // A language of the user's own making is shown as well, though there is no file to choose it by.
+    if (cmbLanguage->findData(language_) < 0)
+        cmbLanguage->addItem(QLocale(language_).nativeLanguageName(), language_);
+    cmbLanguage->setCurrentIndex(cmbLanguage->findData(language_));
+    cmdLanguage->setEnabled(false);
+}
+
+bool frmSettings::BoxesChanged() const {
+    for (int i = 0; i < kCount; ++i)
+        if (BoxText(i) != loaded_.value(i))
+            return true;
+    return false;
+}
+
+void frmSettings::cmdLanguage_Click() {
+    const QString code = cmbLanguage->currentData().toString();
+    const QString name = cmbLanguage->currentText();
+    if (code == language_ || LanguageFilePath(code).isEmpty())
+        return;
+    QString question = QStringLiteral("Use the program's texts in %1?\n\nThe captions file is replaced by the "
+                                      "one for %1; your own changes to the texts are kept in captions.ini.bak.")
+                           .arg(name);
+    if (BoxesChanged())
+        question += QStringLiteral("\n\nWhat you typed here and have not saved with OK is dropped.");
+    if (!AskYesNo(question, QStringLiteral("Language"))) {
+        ShowLanguage();
+        return;
+    }
+    const LanguageSwitch done = UseLanguage(code);
+    if (!done.ok) {
+        platform::MsgBox(done.error, platform::vbOKOnly | platform::vbExclamation);
+        ShowLanguage();
+        return;
+    }
+    Form_Load(); // the boxes show the new file, so OK keeps it
+    QString message = QStringLiteral("The texts in %1 take effect at the next start of the program.").arg(name);
+    if (done.backedUp)
+        message += QStringLiteral("\n\nYour previous texts are kept in the data folder as captions.ini.bak.");
+    platform::MsgBox(message, platform::vbOKOnly | platform::vbInformation);
 }
 
 void frmSettings::OKbutton_Click() {

@@ -279,7 +279,8 @@ void TestPreviewHelp::desktopEntryPointsAtTheInstalledProgram() {
         entry.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
     QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(entry.value(QStringLiteral("Name")), platform::AppTitle());
-    QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("/opt/brisken-zuzaror-ezezezeru/brisken-zuzaror-ezezezeru"));
+    // The command on the PATH, handed the file opened from the file manager.
+    QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("brisken-zuzaror-ezezezeru %f"));
     QVERIFY(entry.value(QStringLiteral("Categories")).split(QLatin1Char(';')).contains(QStringLiteral("Office")));
     const QString icon = entry.value(QStringLiteral("Icon"));
     QCOMPARE(icon, QStringLiteral("brisken-zuzaror-ezezezeru"));

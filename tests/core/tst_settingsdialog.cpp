@@ -1,4 +1,5 @@
 #include "core/Captions.h"
+#include "core/Languages.h"
 #include "core/Module1.h"
 #include "core/frmAbout.h"
 #include "core/frmSettings.h"
@@ -9,7 +10,10 @@
 #include "ScriptedDialogs.h"
 #include "TestFolders.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +41,40 @@ QStringList storedKeys(const QString& file) {
             keys.append(QString::fromUtf8(line.left(line.indexOf('='))));
     return keys;
 }
+
+// The shipped captions files, as the build placed them, in the test's installation folder.
+void installLanguageFiles(const TestFolders& folders) {
+    for (const Language& language : ShippedLanguages()) {
+        const QString name = QFileInfo(LanguageFilePath(language.code)).fileName();
+        QFile::copy(TestFolders::pristineFolder() + QLatin1Char('/') + name, LanguageFilePath(language.code));
+    }
+}
+
+// Picks a language in the dialog's list and presses the button that applies it.
+void chooseLanguage(frmSettings& dlg, const QString& code) {
+    const int index = dlg.cmbLanguage->findData(code);
+    QVERIFY(index >= 0);
+    dlg.cmbLanguage->setFocus();
+    while (dlg.cmbLanguage->currentIndex() != index)
+        QTest::keyClick(dlg.cmbLanguage, dlg.cmbLanguage->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(dlg.cmdLanguage->isEnabled());
+    QTest::mouseClick(dlg.cmdLanguage, Qt::LeftButton);
+}
+
+const QByteArray kOwnTexts = "[Captions]\r\nName0=Mein Set\r\nName13=Neu!\r\n";
+
+// A captions file of the user's own in the data folder, the shipped languages (unless told
+// otherwise) in the installation folder, and the message boxes answered.
+struct OwnTextsFixture {
+    explicit OwnTextsFixture(bool shippedFiles = true) {
+        if (shippedFiles)
+            installLanguageFiles(folders);
+        writeFile(folders.captionsPath(), kOwnTexts);
+    }
+    QString backupPath() const { return folders.captionsPath() + QStringLiteral(".bak"); }
+    TestFolders folders{false};
+    ScriptedDialogs dialogs;
+};
 
 void clearBox(QWidget* box) {
     box->setFocus();
@@ -222,6 +260,137 @@ private slots:
         QVERIFY(dlg.scrollArea->verticalScrollBar()->maximum() > 0);
         // The widest texts are readable: labels wrap instead of being cut.
         QVERIFY(dlg.Label3[38]->wordWrap());
+    }
+
+    void choosingALanguageReplacesTheCaptionsFile_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");     // a caption to look at
+        QTest::addColumn<QString>("text"); // its text in that language
+        QTest::newRow("German") << u"de"_s << u"Deutsch"_s << 2 << u"Löschen"_s;
+        QTest::newRow("French") << u"fr"_s << u"Français"_s << 34 << u"À propos du programme"_s;
+        QTest::newRow("Spanish") << u"es"_s << u"Español"_s << 10 << u"Añadir prenda"_s;
+        QTest::newRow("Russian") << u"ru"_s << u"Русский"_s << 3 << u"Вся одежда"_s;
+    }
+    void choosingALanguageReplacesTheCaptionsFile() {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        OwnTextsFixture f;
+        TestFolders& folders = f.folders;
+        ScriptedDialogs& dialogs = f.dialogs;
+        frmSettings dlg;
+        dlg.show();
+        QCOMPARE(dlg.cmbLanguage->currentData().toString(), u"en"_s);
+        QVERIFY(!dlg.cmdLanguage->isEnabled());
+
+        dialogs.answer(platform::vbYes);
+        chooseLanguage(dlg, code);
+        QCOMPARE(dialogs.messages.size(), 2);
+        const platform::MessageRequest& question = dialogs.messages.first();
+        QCOMPARE(question.style & 7, int(platform::vbYesNo));
+        QVERIFY(question.style & platform::vbQuestion);
+        QVERIFY(question.prompt.contains(name));
+        QVERIFY(question.prompt.contains(u"captions.ini.bak"_s));
+        QVERIFY(dialogs.lastMessage().contains(u"next start"_s));
+        QVERIFY(dialogs.lastMessage().contains(u"captions.ini.bak"_s));
+
+        QCOMPARE(readFile(folders.captionsPath()), readFile(LanguageFilePath(code)));
+        QCOMPARE(readFile(f.backupPath()), kOwnTexts);
+        // The boxes show the new texts, so OK keeps them; the list shows the new language.
+        QCOMPARE(dlg.BoxText(index), text);
+        QCOMPARE(dlg.cmbLanguage->currentData().toString(), code);
+        QVERIFY(!dlg.cmdLanguage->isEnabled());
+        QVERIFY(dlg.isVisible());
+        QTest::mouseClick(dlg.OKbutton, Qt::LeftButton);
+        QCOMPARE(stored(folders.captionsPath(), index), text);
+        QCOMPARE(CaptionsLanguage(folders.captionsPath()), code);
+        // Nothing changes in this run; the next start reads the new texts.
+        QCOMPARE(Caption(index), BuiltInCaption(index));
+        LoadCaptions();
+        QCOMPARE(Caption(index), text);
+    }
+
+    void answeringNoChangesNothing() {
+        OwnTextsFixture f;
+        TestFolders& folders = f.folders;
+        ScriptedDialogs& dialogs = f.dialogs;
+        frmSettings dlg;
+        dlg.show();
+        QTest::keyClicks(dlg.Text1[1], QStringLiteral(" typed"));
+        dialogs.answer(platform::vbNo);
+        chooseLanguage(dlg, u"ru"_s);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastMessage().contains(u"not saved"_s)); // the typing would be dropped
+        QCOMPARE(readFile(folders.captionsPath()), kOwnTexts);
+        QVERIFY(!QFile::exists(f.backupPath()));
+        QCOMPARE(dlg.BoxText(1), u"Edit typed"_s);
+        QCOMPARE(dlg.cmbLanguage->currentData().toString(), u"en"_s);
+        QVERIFY(dlg.isVisible());
+    }
+
+    void changingLanguagesTwiceKeepsTheUsersOwnTexts() {
+        OwnTextsFixture f;
+        TestFolders& folders = f.folders;
+        ScriptedDialogs& dialogs = f.dialogs;
+        frmSettings dlg;
+        dialogs.answer(platform::vbYes);
+        chooseLanguage(dlg, u"de"_s);
+        dialogs.answer(platform::vbYes);
+        chooseLanguage(dlg, u"fr"_s);
+        // The German file was a shipped one left as it was: the copy still holds the user's texts.
+        QCOMPARE(readFile(folders.captionsPath()), readFile(LanguageFilePath(u"fr"_s)));
+        QCOMPARE(readFile(f.backupPath()), kOwnTexts);
+        QVERIFY(!dialogs.lastMessage().contains(u"captions.ini.bak"_s));
+        QVERIFY(dialogs.lastMessage().contains(u"next start"_s));
+        // Back to English: the program's own file, which names no language.
+        dialogs.answer(platform::vbYes);
+        chooseLanguage(dlg, u"en"_s);
+        QCOMPARE(readFile(folders.captionsPath()), readFile(LanguageFilePath(u"en"_s)));
+        QCOMPARE(readFile(f.backupPath()), kOwnTexts);
+        QCOMPARE(dlg.cmbLanguage->currentData().toString(), u"en"_s);
+    }
+
+    void aLanguageThatCannotBeAppliedChangesNothing_data() {
+        QTest::addColumn<bool>("shippedFiles");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("copy of the user's texts not writable") << true << u"cannot be kept"_s;
+        QTest::newRow("language file missing") << false << u"cannot be read"_s;
+    }
+    void aLanguageThatCannotBeAppliedChangesNothing() {
+        QFETCH(bool, shippedFiles);
+        QFETCH(QString, error);
+        OwnTextsFixture f(shippedFiles);
+        TestFolders& folders = f.folders;
+        ScriptedDialogs& dialogs = f.dialogs;
+        // A folder where the copy should go: no write can succeed, whoever runs the test.
+        QVERIFY(QDir().mkpath(f.backupPath()));
+        frmSettings dlg;
+        dlg.show();
+        dialogs.answer(platform::vbYes);
+        chooseLanguage(dlg, u"es"_s);
+        QCOMPARE(dialogs.messages.size(), 2);
+        QVERIFY(dialogs.lastMessage().contains(error));
+        QVERIFY(!dialogs.lastMessage().contains(u"next start"_s));
+        QCOMPARE(readFile(folders.captionsPath()), kOwnTexts);
+        QCOMPARE(dlg.cmbLanguage->currentData().toString(), u"en"_s);
+        QCOMPARE(dlg.BoxText(0), u"Mein Set"_s);
+        QVERIFY(dlg.isVisible());
+    }
+
+    void aLanguageOfTheUsersOwnIsShown() {
+        TestFolders folders(false);
+        installLanguageFiles(folders);
+        writeFile(folders.captionsPath(), "[Captions]\nLanguage=it\nName0=Nuovo completo\n");
+        frmSettings dlg;
+        QCOMPARE(dlg.cmbLanguage->currentData().toString(), u"it"_s);
+        QCOMPARE(dlg.cmbLanguage->currentText(), u"italiano"_s);
+        QCOMPARE(dlg.cmbLanguage->findData(u"de"_s), 1);
+        // OK keeps the language line of the file.
+        ScriptedDialogs dialogs;
+        QTest::mouseClick(dlg.OKbutton, Qt::LeftButton);
+        QCOMPARE(CaptionsLanguage(folders.captionsPath()), u"it"_s);
     }
 
     void translationTakesEffectAtNextStart() {
