@@ -3,6 +3,7 @@
 #include "core/AppIcon.h"
 #include "core/Captions.h"
 #include "core/HelpViewer.h"
+#include "core/Languages.h"
 #include "core/frmAbout.h"
 #include "core/frmSettings.h"
 #include "core/frmSplash.h"
@@ -181,6 +182,8 @@ void Main(const std::function<QWidget*()>& createMainWindow) {
     CopyPristineFiles();
     UpgradeSchema();
     LoadCaptions();
+    // Qt's own texts and the display of dates follow the language the captions file names.
+    InstallLanguage();
 
     SplashClosed = false;
     auto* splash = new frmSplash;
