@@ -48,6 +48,18 @@ CREATE TABLE Cloth (
 -- which the photo mostly fills (some 4 KB per garment).
 CREATE INDEX ClothList ON Cloth (PKey, Cloth, CategoryKey, LocationKey);
 
+-- The high-resolution picture of a garment, apart from Cloth so that lists never read it: the whole
+-- photo upright, its long side at most 1600 px, as JPEG bytes (CutOut = 0), or the garment cut out
+-- of its background as PNG bytes with transparency (CutOut = 1). Width and Height are its pixels.
+CREATE TABLE ClothImage (
+    PKey INTEGER PRIMARY KEY AUTOINCREMENT,
+    ClothKey INTEGER NOT NULL UNIQUE,
+    Image BLOB,
+    Width INTEGER DEFAULT 0,
+    Height INTEGER DEFAULT 0,
+    CutOut INTEGER DEFAULT 0
+);
+
 -- One row per clothing set.
 CREATE TABLE Kit (
     PKey INTEGER PRIMARY KEY AUTOINCREMENT,

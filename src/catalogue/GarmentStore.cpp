@@ -29,6 +29,7 @@ void GarmentStore::Remove(int garmentKey) {
     storage::Connection connection(StandardConnectionString());
     storage::Transaction transaction(connection);
     storage::RunBound(connection, QStringLiteral("DELETE FROM KitSet WHERE Component=?"), {garmentKey});
+    storage::RunBound(connection, QStringLiteral("DELETE FROM ClothImage WHERE ClothKey=?"), {garmentKey});
     storage::RunBound(connection, QStringLiteral("DELETE FROM Cloth WHERE PKey=?"), {garmentKey});
     transaction.commit();
 }

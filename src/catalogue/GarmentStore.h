@@ -11,7 +11,8 @@ public:
     static Usage UsageOf(int garmentKey);
     // True while the garment's row exists.
     static bool Exists(int garmentKey);
-    // Deletes the garment and its places in the sets (KitSet) in one transaction: all of it or,
+    // Deletes the garment, its high-resolution picture and its places in the sets (KitSet) in one
+    // transaction: all of it or,
     // when the database refuses, none of it (AppError).
     static void Remove(int garmentKey);
 };

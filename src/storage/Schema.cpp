@@ -53,6 +53,20 @@ void UpgradeViews(storage::Connection& connection) {
     transaction.commit();
 }
 
+// Tables an older database lacks, made as the schema has them.
+void UpgradeTables(storage::Connection& connection) {
+    static const QRegularExpression create(QStringLiteral("CREATE TABLE\\s+(\\w+)\\s*\\([^;]*"));
+    auto matches = create.globalMatch(QString::fromUtf8(SchemaText()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        const QVariant exists = storage::RunBound(
+            connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
+            {m.captured(1)});
+        if (exists.isNull())
+            storage::RunBound(connection, m.captured(0).trimmed());
+    }
+}
+
 void UpgradePlacementColumns(storage::Connection& connection) {
         if (FieldIndex(QStringLiteral("KitSet"), QStringLiteral("iTop")) >= 1)
             return;
@@ -73,6 +87,7 @@ void UpgradeSchema() {
         storage::Connection connection(
             BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString()));
         UpgradePlacementColumns(connection);
+        UpgradeTables(connection);
         UpgradeViews(connection);
     } catch (const std::exception&) {
         // An older database that cannot be upgraded is reported by the first routine that needs it.

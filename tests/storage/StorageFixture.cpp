@@ -110,4 +110,5 @@ void MakeOlderLayout(const QString& databasePath) {
     RawDb db(databasePath);
     for (const char* column : {"iTop", "iLeft", "iHeight", "iWidth"})
         db.exec(QStringLiteral("ALTER TABLE KitSet DROP COLUMN %1").arg(QString::fromLatin1(column)));
+    db.exec(QStringLiteral("DROP TABLE ClothImage"));
 }

@@ -144,7 +144,10 @@ void TestSchema::upgradeAddsPlacementColumnsToAnOlderFile() {
     SeedCatalogue(c->db());
     MakeOlderLayout(c->db());
     QCOMPARE(FieldIndex(u"KitSet"_s, u"iTop"_s), -1);
+    QCOMPARE(FieldIndex(u"ClothImage"_s, u"ClothKey"_s), -1);
     UpgradeSchema();
+    // The table of high-resolution pictures is made, empty.
+    QCOMPARE(FieldIndex(u"ClothImage"_s, u"ClothKey"_s), 1);
     for (const QString& name : {u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s})
         QCOMPARE(FieldIndex(u"KitSet"_s, name),
                  3 + int(QStringList({u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s}).indexOf(name)));
