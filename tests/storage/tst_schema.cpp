@@ -144,8 +144,12 @@ void TestSchema::upgradeAddsPlacementColumnsToAnOlderFile() {
     SeedCatalogue(c->db());
     MakeOlderLayout(c->db());
     QCOMPARE(FieldIndex(u"KitSet"_s, u"iTop"_s), -1);
-    QCOMPARE(FieldIndex(u"ClothImage"_s, u"ClothKey"_s), -1);
+    const auto hasPictureTable = [this] {
+        return RawDb(c->db()).rows(u"SELECT name FROM sqlite_master WHERE name='ClothImage'"_s).size() == 1;
+    };
+    QVERIFY(!hasPictureTable());
     UpgradeSchema();
+    QVERIFY(hasPictureTable());
     // The table of high-resolution pictures is made, empty.
     QCOMPARE(FieldIndex(u"ClothImage"_s, u"ClothKey"_s), 1);
     for (const QString& name : {u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s})
