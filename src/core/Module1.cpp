@@ -151,7 +151,7 @@ bool offerSafetyCopy() {
     if (QFileInfo::exists(database))
         return true;
     for (const SafetyCopy& copy : safetyCopiesNewestFirst()) {
-        if (!storage::CheckDatabaseFile(copy.path, storage::CheckDepth::Quick).ok())
+        if (!storage::CheckDatabaseFile(copy.path, storage::CheckDepth::Opening).ok())
             continue;
         const int answer = platform::MsgBox(
             QStringLiteral("The data file \"%1\" is missing, but the data folder holds safety copies of it "
@@ -219,7 +219,7 @@ QStringList databaseProblem(const storage::FileVerdict& verdict) {
 // that reads it. False when the program cannot go on.
 bool databaseUsable() {
     const QString database = DatabasePath();
-    const storage::FileVerdict verdict = storage::CheckDatabaseFile(database, storage::CheckDepth::Quick);
+    const storage::FileVerdict verdict = storage::CheckDatabaseFile(database, storage::CheckDepth::Opening);
     if (verdict.ok())
         return true;
     const QStringList problem = databaseProblem(verdict);

@@ -43,9 +43,64 @@ FileFault faultOf(const AppError& e) {
     }
 }
 
-QString checkStatement(CheckDepth depth) {
-    return depth == CheckDepth::Thorough ? QStringLiteral("PRAGMA integrity_check")
-                                         : QStringLiteral("PRAGMA quick_check");
+// The lines of a check statement other than "ok".
+QStringList problemsOf(const Connection& connection, const QString& check) {
+    Statement statement(connection, check);
+    QStringList problems;
+    while (statement.step()) {
+        const QString line = statement.column(0).toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems;
+}
+
+QStringList firstColumn(const Connection& connection, const QString& sql) {
+    Statement statement(connection, sql);
+    QStringList values;
+    while (statement.step())
+        values << statement.column(0).toString();
+    return values;
+}
+
+// Reads every row of the statement; a damaged page on the way throws.
+void readAll(const Connection& connection, const QString& sql) {
+    Statement statement(connection, sql);
+    while (statement.step()) {
+    }
+}
+
+QStringList problemsAtOpening(const Connection& connection) {
+    QStringList problems;
+    for (const QString& table :
+         firstColumn(connection, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"))) {
+        const QString quoted = QuoteIdentifier(table);
+        Statement columns(connection, QStringLiteral("PRAGMA table_info(%1)").arg(quoted));
+        QStringList shortValues;
+        bool longValues = false;
+        while (columns.step()) {
+            if (columns.column(2).toString().compare(QLatin1String("BLOB"), Qt::CaseInsensitive) == 0)
+                longValues = true;
+            else
+                shortValues << QuoteIdentifier(columns.column(1).toString());
+        }
+        if (!longValues) {
+            problems << problemsOf(connection, QStringLiteral("PRAGMA quick_check(%1)").arg(quoted));
+            continue;
+        }
+        // The long values live in pages of their own that only their row points to.
+        const QString values =
+            shortValues.isEmpty() ? QStringLiteral("count(*)") : shortValues.join(QLatin1Char(','));
+        readAll(connection, QStringLiteral("SELECT %1 FROM %2").arg(values, quoted));
+        Statement indexes(
+            connection,
+            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?"));
+        indexes.bind(1, table);
+        while (indexes.step())
+            readAll(connection, QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2")
+                                    .arg(quoted, QuoteIdentifier(indexes.column(0).toString())));
+    }
+    return problems;
 }
 
 QString shown(const QString& path) {
@@ -101,13 +156,9 @@ FileVerdict CheckDatabaseFile(const QString& path, CheckDepth depth) {
     try {
         Connection connection(
             BuildConnectionString(QStringLiteral("1"), path, QString(), QString(), QString()));
-        Statement check(connection, checkStatement(depth));
-        QStringList problems;
-        while (check.step()) {
-            const QString line = check.column(0).toString();
-            if (line != QLatin1String("ok"))
-                problems << line;
-        }
+        const QStringList problems = depth == CheckDepth::Thorough
+                                         ? problemsOf(connection, QStringLiteral("PRAGMA integrity_check"))
+                                         : problemsAtOpening(connection);
         if (!problems.isEmpty())
             return {FileFault::Damaged,
                     QStringLiteral("The database file is damaged: %1").arg(problems.first())};

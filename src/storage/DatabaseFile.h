@@ -27,8 +27,13 @@ struct FileVerdict {
 };
 
 enum class CheckDepth {
-    Quick,    // every page is read and its structure checked (PRAGMA quick_check)
-    Thorough, // and every index is compared with its table (PRAGMA integrity_check)
+    // Every page the windows read at their opening: each table is checked whole (PRAGMA
+    // quick_check) except a table with long binary values (photos), of which every row's other
+    // values and every index are read; a photo itself is read when it is shown. Cheap enough for
+    // every start, whatever the number of photos.
+    Opening,
+    // Every page of the file, every index compared with its table (PRAGMA integrity_check).
+    Thorough,
 };
 
 // Opens the file as the program's database, with the program's password, and checks it.
