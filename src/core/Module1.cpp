@@ -9,6 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrite.h"
 #include "platform/ModuleIni.h"
 #include "platform/SingleInstance.h"
 #include "storage/DataAccess.h"
@@ -148,32 +149,40 @@ QString describeCopy(const SafetyCopy& copy) {
 // False when the program cannot go on.
 bool offerSafetyCopy() {
     const QString database = DatabasePath();
-    if (QFileInfo::exists(database))
+    const QList<SafetyCopy> copies = safetyCopiesNewestFirst();
+    if (QFileInfo::exists(database) || copies.isEmpty())
         return true;
-    for (const SafetyCopy& copy : safetyCopiesNewestFirst()) {
-        if (!storage::CheckDatabaseFile(copy.path, storage::CheckDepth::Opening).ok())
-            continue;
-        const int answer = platform::MsgBox(
-            QStringLiteral("The data file \"%1\" is missing, but the data folder holds safety copies of it "
-                           "kept by restores; a restore may have been interrupted.\n\n"
-                           "Put the newest sound one, %2, back in its place? The safety copy itself "
-                           "stays as it is.\n\nNo: start with an empty catalogue.")
-                .arg(QDir::toNativeSeparators(database), describeCopy(copy)),
-            platform::vbYesNo | platform::vbQuestion);
-        if (answer != platform::vbYes)
-            return true;
-        try {
-            storage::CopyDatabaseFile(copy.path, database);
-            return true;
-        } catch (const AppError& e) {
-            platform::MsgBox(e.description() +
-                                 QStringLiteral("\n\nThe program ends now; the safety copies are "
-                                                "unchanged."),
-                             platform::vbCritical);
-            return false;
-        }
+    const QString missing =
+        QStringLiteral("The data file \"%1\" is missing, but the data folder holds safety "
+                       "copies of it kept by restores; a restore may have been interrupted.")
+            .arg(QDir::toNativeSeparators(database));
+    const auto sound = std::find_if(copies.begin(), copies.end(), [](const SafetyCopy& copy) {
+        return storage::CheckDatabaseFile(copy.path, storage::CheckDepth::Thorough).ok();
+    });
+    if (sound == copies.end())
+        return platform::MsgBox(missing +
+                                    QStringLiteral("\n\nNone of them is sound (the newest is %1). Start "
+                                                   "with an empty catalogue? The safety copies stay as "
+                                                   "they are.\n\nNo: end the program now.")
+                                        .arg(describeCopy(copies.first())),
+                                platform::vbYesNo | platform::vbExclamation) == platform::vbYes;
+    const int answer =
+        platform::MsgBox(missing + QStringLiteral("\n\nPut the newest sound one, %1, back in its "
+                                                  "place? The safety copy itself stays as it "
+                                                  "is.\n\nNo: start with an empty catalogue.")
+                                       .arg(describeCopy(*sound)),
+                         platform::vbYesNo | platform::vbQuestion);
+    if (answer != platform::vbYes)
+        return true;
+    try {
+        storage::CopyDatabaseFile(sound->path, database);
+        return true;
+    } catch (const AppError& e) {
+        platform::MsgBox(e.description() + QStringLiteral("\n\nThe program ends now; the safety copies are "
+                                                          "unchanged."),
+                         platform::vbCritical);
+        return false;
     }
-    return true;
 }
 
 // What stops the database from being used, and what the user can do about it.
@@ -237,10 +246,15 @@ bool databaseUsable() {
     return false;
 }
 
-// Copies into the data folder that a kill or a power failure stopped before they got their name.
+// What a restore that a kill or a power failure stopped leaves in the data folder: its copy of the
+// backup that never got the database's name, and a safety copy that is still a second name of the
+// database itself rather than a file of its own.
 void removeLeftoverCopies() {
     for (const QString& path : storage::LeftoverCopies(DatabasePath()))
         QFile::remove(path);
+    for (const SafetyCopy& copy : safetyCopiesNewestFirst())
+        if (platform::IsSameFile(copy.path, DatabasePath()))
+            QFile::remove(copy.path);
 }
 
 } // namespace

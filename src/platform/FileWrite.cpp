@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -91,6 +92,27 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why) {
 
 bool LinkFile(const QString& existing, const QString& newName, QString* why) {
     return applyName(::link, existing, newName, why);
+}
+
+bool TakePermissionsOf(QFileDevice& file, const QString& replaced) {
+    struct stat info {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(replaced).constData(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return file.handle() >= 0 && ::fchmod(file.handle(), mode) == 0;
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 namespace testing {

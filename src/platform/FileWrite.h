@@ -23,6 +23,12 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why);
 // name is taken.
 bool LinkFile(const QString& existing, const QString& newName, QString* why);
 
+// Gives the file the permissions of the file it is to replace, or those of a new file (as the
+// user's file-creation mask allows) where there is none.
+bool TakePermissionsOf(QFileDevice& file, const QString& replaced);
+// True when both names lead to one and the same file (one is a hard link of the other).
+bool IsSameFile(const QString& a, const QString& b);
+
 // The description of a write that stored only part of its bytes.
 QString ShortWriteText(qint64 written, qint64 size);
 

@@ -62,7 +62,9 @@ void ClearPlaceFor(const QString& path) {
 
 // Keeps the database file under the safety copy's name as well, without a moment in which the
 // database's own name is free: a second name for the same file where the file system allows it,
-// else a whole byte copy (the file is kept as it is, sound or not).
+// else a whole byte copy (the file is kept as it is, sound or not). The second name becomes a file
+// of its own an instant later, when the restored copy takes the database's name; a start after an
+// interruption in between drops it, since it is then the database itself.
 void KeepSafetyCopy(const QString& databaseFile, const QString& safetyCopy) {
     QString why;
     if (!platform::LinkFile(databaseFile, safetyCopy, &why))
@@ -158,9 +160,9 @@ void ReplaceDatabase(const QString& backupFile, const QString& databaseFile, con
         // The database keeps its name until the checked copy of the backup replaces it in one
         // rename, so an interruption at any point leaves a whole database under its name.
         storage::CopyDatabaseFile(backupFile, databaseFile, [&] {
+            platform::WaitSeconds(1);
             KeepSafetyCopy(databaseFile, safetyCopy);
             kept = true;
-            platform::WaitSeconds(1);
         });
     } catch (const AppError&) {
         if (kept)

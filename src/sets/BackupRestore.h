@@ -43,8 +43,8 @@ QString RefusalOf(const QString& path);
 void CopyDataFile(const QString& from, const QString& to);
 
 // Restore over an existing database file: settles the backup and the database file (as
-// CopyDataFile does), writes and checks a copy of the backup beside the database, keeps the
-// database under the name safetyCopy as well, waits one second, and renames the copy over the
+// CopyDataFile does), writes and checks a copy of the backup beside the database, waits one
+// second, keeps the database under the name safetyCopy as well, and renames the copy over the
 // database. The database's name never stands empty: an interruption leaves the old or the restored
 // file there. On failure nothing has changed (no safety copy either).
 void ReplaceDatabase(const QString& backupFile, const QString& databaseFile, const QString& safetyCopy);

@@ -181,6 +181,7 @@ void copyThroughTemporary(const QString& from, const QString& to, bool verify,
     QTemporaryFile copy(to + QStringLiteral(".XXXXXX.part"));
     if (!copy.open())
         cannotWrite(to, copy.errorString());
+    platform::TakePermissionsOf(copy, to);
     copyBytes(source, copy, to);
     copy.close();
 

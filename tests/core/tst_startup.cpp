@@ -386,19 +386,27 @@ void TestStartup::secondCopyOnTheSameDataFolderEnds() {
 
 void TestStartup::missingDatabaseOffersTheNewestSafetyCopy_data() {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("newestDamaged");
-    QTest::addColumn<QString>("expected"); // where the database then comes from: a copy's name or "pristine"
-    QTest::newRow("yes") << int(platform::vbYes) << false << u"closetry_261207142233_2.mdb"_s;
-    QTest::newRow("no: an empty catalogue") << int(platform::vbNo) << false << u"pristine"_s;
+    QTest::addColumn<int>("damaged");      // how many of the copies are damaged, newest first
+    QTest::addColumn<QString>("offered");  // the copy the question names
+    QTest::addColumn<QString>("expected"); // where the database comes from: a copy's name, "pristine", "none"
+    QTest::newRow("yes") << int(platform::vbYes) << 0 << u"closetry_261207142233_2.mdb"_s
+                         << u"closetry_261207142233_2.mdb"_s;
+    QTest::newRow("no: an empty catalogue")
+        << int(platform::vbNo) << 0 << u"closetry_261207142233_2.mdb"_s << u"pristine"_s;
     QTest::newRow("newest damaged: the one before")
-        << int(platform::vbYes) << true << u"closetry_261207142233.mdb"_s;
+        << int(platform::vbYes) << 1 << u"closetry_261207142233.mdb"_s << u"closetry_261207142233.mdb"_s;
+    QTest::newRow("all damaged: start empty")
+        << int(platform::vbYes) << 3 << u"closetry_261207142233_2.mdb"_s << u"pristine"_s;
+    QTest::newRow("all damaged: end")
+        << int(platform::vbNo) << 3 << u"closetry_261207142233_2.mdb"_s << u"none"_s;
 }
 
 // A restore of an earlier version was killed between moving the database aside and copying the
 // backup in: the safety copies are there, the database is not.
 void TestStartup::missingDatabaseOffersTheNewestSafetyCopy() {
     QFETCH(int, answer);
-    QFETCH(bool, newestDamaged);
+    QFETCH(int, damaged);
+    QFETCH(QString, offered);
     QFETCH(QString, expected);
     TestFolders folders;
     ScriptedDialogs dialogs;
@@ -411,8 +419,9 @@ void TestStartup::missingDatabaseOffersTheNewestSafetyCopy() {
         QVERIFY(QFile::copy(database, path));
         fillDatabase(path, name.toLatin1().constData());
     }
-    if (newestDamaged)
-        QVERIFY(faults::OverwritePage(folders.dataPath() + QLatin1Char('/') + copies.last(), 3));
+    for (int i = 0; i < damaged; ++i)
+        QVERIFY(
+            faults::OverwritePage(folders.dataPath() + QLatin1Char('/') + copies[copies.size() - 1 - i], 3));
     QMap<QString, QByteArray> copyBytes;
     for (const QString& name : copies)
         copyBytes[name] = readFile(folders.dataPath() + QLatin1Char('/') + name);
@@ -420,15 +429,17 @@ void TestStartup::missingDatabaseOffersTheNewestSafetyCopy() {
 
     dialogs.answer(answer);
     QWidget* window = nullptr;
-    QVERIFY(Main([&] { return window = new QWidget; }));
-    QVERIFY(window);
+    QCOMPARE(Main([&] { return window = new QWidget; }), expected != u"none"_s);
+    QCOMPARE(window != nullptr, expected != u"none"_s);
     QCOMPARE(dialogs.messages.size(), 1);
     const QString prompt = dialogs.lastMessage();
     QVERIFY2(prompt.contains(QDir::toNativeSeparators(database)), qPrintable(prompt));
-    const QString offered = newestDamaged ? copies[1] : copies[2];
     QVERIFY2(prompt.contains(offered), qPrintable(prompt));
+    QCOMPARE(prompt.contains(u"None of them is sound"_s), damaged == copies.size());
     QCOMPARE(dialogs.messages[0].style & 7, int(platform::vbYesNo));
-    if (expected == u"pristine"_s)
+    if (expected == u"none"_s)
+        QVERIFY(!QFile::exists(database));
+    else if (expected == u"pristine"_s)
         QCOMPARE(readFile(database),
                  readFile(TestFolders::pristineFolder() + QStringLiteral("/closetry.mdb")));
     else
@@ -447,10 +458,22 @@ void TestStartup::copiesLeftByAnInterruptionAreRemoved() {
     writeFile(leftover, "half a copy");
     const QString usersOwn = folders.dataPath() + QStringLiteral("/notes.part");
     writeFile(usersOwn, "mine");
+    // Killed between naming the database as a safety copy and renaming the restored copy over it:
+    // the "safety copy" is the database itself, and would change with it.
+    const QString secondName = folders.dataPath() + QStringLiteral("/closetry_261207142233.mdb");
+    QCOMPARE(link(QFile::encodeName(folders.databasePath()).constData(),
+                  QFile::encodeName(secondName).constData()),
+             0);
+    const QString realCopy = folders.dataPath() + QStringLiteral("/closetry_261206101010.mdb");
+    QVERIFY(QFile::copy(folders.databasePath(), realCopy));
+    const QByteArray database = readFile(folders.databasePath());
     QWidget* window = nullptr;
     QVERIFY(Main([&] { return window = new QWidget; }));
     QVERIFY(!QFile::exists(leftover));
     QVERIFY(QFile::exists(usersOwn));
+    QVERIFY(!QFile::exists(secondName));
+    QVERIFY(QFile::exists(realCopy));
+    QCOMPARE(readFile(folders.databasePath()), database);
     QVERIFY(dialogs.messages.isEmpty());
     closeStartupWindows(window);
 }

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,10 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+mode_t Mode(const QString& path) {
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 QStringList SafetyCopies(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("closetry_*")}, QDir::Files, QDir::Name);
@@ -180,12 +185,18 @@ void TestBackupRestore::backupCopiesAndRemembersPath() {
     QVERIFY(world->dialogs.messages.isEmpty());
     QVERIFY(world->dialogs.waits.contains(1));
     QCOMPARE(ReadSetting(keys::Backup), target);
+    // A new file gets the permissions the user's file-creation mask gives; a replaced one keeps its own.
+    const mode_t mask = umask(0);
+    umask(mask);
+    QCOMPARE(Mode(target), 0666 & ~mask);
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 0640), 0);
 
     // Both commands now propose the last backup; an existing file is replaced without a question.
     AddSet(QStringLiteral("Later"));
     backupTo(form, target);
     QCOMPARE(world->dialogs.fileRequests[1].fileName, target);
     QCOMPARE(Bytes(target), Bytes(world->folders.databasePath()));
+    QCOMPARE(Mode(target), 0640u);
     world->dialogs.cancelFile();
     form.mnuRestore->trigger();
     QCOMPARE(world->dialogs.fileRequests[2].fileName, target);
@@ -570,7 +581,7 @@ void TestBackupRestore::restoreKilledAtAnyStepLeavesAWholeDatabase_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("expected"); // the sets the database holds afterwards
     QTest::newRow("while copying the backup") << QStringLiteral("copying") << QStringLiteral("current");
-    QTest::newRow("after the safety copy") << QStringLiteral("kept") << QStringLiteral("current");
+    QTest::newRow("with the copy checked") << QStringLiteral("waiting") << QStringLiteral("current");
     QTest::newRow("after the restore") << QStringLiteral("done") << QStringLiteral("saved");
 }
 
@@ -597,7 +608,7 @@ void TestBackupRestore::restoreKilledAtAnyStepLeavesAWholeDatabase() {
                     stop();
                 return size;
             });
-        else if (step == QLatin1String("kept"))
+        else if (step == QLatin1String("waiting"))
             platform::testing::SetWaitHandler([stop](int) { stop(); });
         try {
             backup::ReplaceDatabase(saved, database, safety);
@@ -612,7 +623,7 @@ void TestBackupRestore::restoreKilledAtAnyStepLeavesAWholeDatabase() {
                                   ? QStringList{QStringLiteral("Saved")}
                                   : QStringList{QStringLiteral("Saved"), QStringLiteral("Current")};
     QCOMPARE(SetNamesOf(database), names);
-    QCOMPARE(QFile::exists(safety), step != QLatin1String("copying"));
+    QCOMPARE(QFile::exists(safety), step == QLatin1String("done"));
     if (QFile::exists(safety))
         QCOMPARE(SetNamesOf(safety), (QStringList{QStringLiteral("Saved"), QStringLiteral("Current")}));
 
