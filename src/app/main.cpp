@@ -15,9 +15,9 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
 #ifdef BZE_HAVE_SETS
-    Main([] { return new MainForm; });
+    const bool started = Main([] { return new MainForm; });
 #else
-    Main();
+    const bool started = Main();
 #endif
-    return QApplication::exec();
+    return started ? QApplication::exec() : 1;
 }

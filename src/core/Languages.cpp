@@ -2,6 +2,7 @@
 
 #include "core/Captions.h"
 #include "platform/AppGlobals.h"
+#include "platform/FileWrite.h"
 #include "platform/ModuleIni.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,11 @@ QByteArray fileBytes(const QString& path, bool* ok = nullptr) {
 // Writes the whole file or leaves the old one as it was.
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly) || !platform::WriteAll(file, bytes, nullptr)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 // True when the bytes are those of one of the shipped captions files: nothing of the user's own.

@@ -267,14 +267,10 @@ void frmSettings::OKbutton_Click() {
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         SetBoxText(i, text);
-        if (!WriteIni(CaptionsFilePath(), QStringLiteral("Captions"), captionKey(i), text)) {
-            // Nothing is claimed saved; the dialog stays open with the texts for another try.
-            platform::MsgBox(QStringLiteral("The new texts cannot be saved: the captions file cannot be "
-                                            "written.\n") +
-                                 QDir::toNativeSeparators(CaptionsFilePath()),
-                             platform::vbOKOnly | platform::vbExclamation);
+        // WriteIni has told the user which file it could not write. Nothing is claimed saved; the
+        // dialog stays open with the texts for another try.
+        if (!WriteIni(CaptionsFilePath(), QStringLiteral("Captions"), captionKey(i), text))
             return;
-        }
     }
     platform::MsgBox(QStringLiteral("You have to close and run the program again"), platform::vbOKOnly);
     accept();

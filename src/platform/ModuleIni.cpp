@@ -1,8 +1,15 @@
 #include "platform/ModuleIni.h"
 
+#include "platform/Dialogs.h"
+#include "platform/FileWrite.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -97,6 +104,45 @@ bool sameName(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The new text goes to a file of its own that replaces the old one only when all of it is on the
+// disk: a full disk or any other failure keeps the file as it was.
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* why) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    if (!platform::WriteAll(out, bytes, why)) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        *why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Callers go on without their values saved, so the user hears of a file that cannot be written:
+// once for all the values one action writes (a window that closes writes a dozen), again at the
+// next action that fails.
+void reportWrite(const QString& path, bool written, const QString& why) {
+    static QSet<QString> reported;
+    if (written || reported.contains(path))
+        return;
+    reported.insert(path);
+    platform::MsgBox(QStringLiteral("The file \"%1\" could not be written (%2), so the changes meant for it "
+                                    "are not saved. The file keeps what it held before.\n\n"
+                                    "Make room on the disk or check the folder's permissions.")
+                         .arg(QDir::toNativeSeparators(path), why),
+                     platform::vbExclamation);
+    // The rest of this action's writes are not told again; the next action's are.
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [path] { reported.remove(path); });
+    else
+        reported.remove(path);
+}
+
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
         const QChar f = v.front();
@@ -184,11 +230,8 @@ bool WriteIni(const QString& filePath, const QString& section, const QString& ke
     QByteArray bytes = file.bom;
     for (const Line& l : lines)
         bytes += l.raw + l.lineEnd;
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true);
-    // Callers show nothing on failure; the result only tells whether the value reached the disk.
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(bytes);
-    return out.commit();
+    QString why;
+    const bool written = saveWhole(path, bytes, &why);
+    reportWrite(path, written, why);
+    return written;
 }

@@ -8,7 +8,10 @@
 // section or the key is missing.
 //
 // Writing creates the file and the section as needed, replaces an existing key's value in place
-// and keeps every other line (comments, junk, line ends) exactly as it was.
+// and keeps every other line (comments, junk, line ends) exactly as it was. The file is replaced
+// only by a complete new copy: when it cannot be written whole (a full disk, no permission) it keeps
+// its old contents, WriteIni returns false and a message box names the file: once for all the
+// values of that file that one action of the user writes.
 #include <QString>
 
 QString ReadIni(const QString& filePath, const QString& section, const QString& key, const QString& defaultValue);

@@ -5,19 +5,20 @@
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
+#include "platform/FileWrite.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
+#include "storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace backup {
 namespace {
 
 // Error numbers of the file commands.
-enum : int { errFileIO = 75, errFileNotFound = 53 };
+enum : int { errFileIO = 75 };
 
 std::function<QDateTime()>& clock() {
     static std::function<QDateTime()> c;
@@ -59,11 +60,15 @@ void ClearPlaceFor(const QString& path) {
     }
 }
 
-void Rename(const QString& from, const QString& to) {
-    QFile file(from);
-    if (!file.rename(to))
-        throw AppError(errFileIO, QStringLiteral("The file \"%1\" cannot be renamed to \"%2\": %3")
-                                      .arg(from, to, file.errorString()));
+// Keeps the database file under the safety copy's name as well, without a moment in which the
+// database's own name is free: a second name for the same file where the file system allows it,
+// else a whole byte copy (the file is kept as it is, sound or not). The second name becomes a file
+// of its own an instant later, when the restored copy takes the database's name; a start after an
+// interruption in between drops it, since it is then the database itself.
+void KeepSafetyCopy(const QString& databaseFile, const QString& safetyCopy) {
+    QString why;
+    if (!platform::LinkFile(databaseFile, safetyCopy, &why))
+        storage::CopyFileWhole(databaseFile, safetyCopy);
 }
 
 } // namespace
@@ -115,61 +120,53 @@ QString SafetyCopyPath() {
     return path;
 }
 
-bool IsProgramDatabase(const QString& path, QString* why) {
-    try {
-        storage::Connection probe(
-            BuildConnectionString(QStringLiteral("1"), path, QString(), QString(), QString()));
-        return true;
-    } catch (const AppError& e) {
-        if (why)
-            *why = e.description();
-        return false;
+QString RefusalOf(const QString& path) {
+    const storage::FileVerdict verdict = storage::CheckDatabaseFile(path);
+    QString what;
+    switch (verdict.fault) {
+    case storage::FileFault::None:
+        return QString();
+    case storage::FileFault::Damaged:
+        what = QStringLiteral("is damaged");
+        break;
+    case storage::FileFault::Locked:
+        what = QStringLiteral("is in use by another program");
+        break;
+    case storage::FileFault::Unreadable:
+        what = QStringLiteral("cannot be read");
+        break;
+    default:
+        what = QStringLiteral("is not a data file of this program");
+        break;
     }
+    return QStringLiteral("The file \"%1\" %2, so nothing was restored. Your data are unchanged.\n\n%3")
+        .arg(QDir::toNativeSeparators(path), what, verdict.detail);
 }
 
-void CopyFileBytes(const QString& from, const QString& to) {
+void CopyDataFile(const QString& from, const QString& to) {
     Settle(from);
     ClearPlaceFor(to);
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw AppError(errFileNotFound,
-                       QStringLiteral("The file \"%1\" cannot be read: %2").arg(from, source.errorString()));
-    QSaveFile target(to);
-    target.setDirectWriteFallback(true);
-    if (!target.open(QIODevice::WriteOnly))
-        throw AppError(errFileIO,
-                       QStringLiteral("The file \"%1\" cannot be written: %2").arg(to, target.errorString()));
-    constexpr qint64 kChunk = 1 << 20;
-    while (!source.atEnd()) {
-        const QByteArray bytes = source.read(kChunk);
-        if (bytes.isEmpty() && source.error() != QFileDevice::NoError)
-            throw AppError(
-                errFileIO,
-                QStringLiteral("The file \"%1\" cannot be read: %2").arg(from, source.errorString()));
-        if (target.write(bytes) != bytes.size())
-            break;
-    }
-    if (!target.commit())
-        throw AppError(errFileIO,
-                       QStringLiteral("The file \"%1\" cannot be written: %2").arg(to, target.errorString()));
+    storage::CopyDatabaseFile(from, to);
 }
 
 void ReplaceDatabase(const QString& backupFile, const QString& databaseFile, const QString& safetyCopy) {
-    // Choosing the database file itself restores what is now the safety copy.
-    const bool sameFile =
-        QFileInfo(backupFile).canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath();
     // Both files whole before anything moves: the safety copy needs no journal, and none is left
     // under the database's name to be applied to the restored file.
     Settle(backupFile);
     Settle(databaseFile);
     ClearPlaceFor(safetyCopy);
-    Rename(databaseFile, safetyCopy);
-    platform::WaitSeconds(1);
+    bool kept = false;
     try {
-        CopyFileBytes(sameFile ? safetyCopy : backupFile, databaseFile);
+        // The database keeps its name until the checked copy of the backup replaces it in one
+        // rename, so an interruption at any point leaves a whole database under its name.
+        storage::CopyDatabaseFile(backupFile, databaseFile, [&] {
+            platform::WaitSeconds(1);
+            KeepSafetyCopy(databaseFile, safetyCopy);
+            kept = true;
+        });
     } catch (const AppError&) {
-        QFile::remove(databaseFile);
-        Rename(safetyCopy, databaseFile);
+        if (kept)
+            QFile::remove(safetyCopy);
         throw;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The file work of the main window's Backup and Restore commands: byte copies of the database
 // file, the file dialogs, the time-stamped safety copy kept by a restore, and the check that a
-// chosen file is a data file of this program. Failures throw AppError with a description for a message box.
+// chosen file is a sound data file of this program. Failures throw AppError with a description
+// for a message box.
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -29,21 +30,23 @@ void SetClock(std::function<QDateTime()> clock);
 // ".mdb", so no earlier safety copy is ever replaced.
 QString SafetyCopyPath();
 
-// True when the file opens as a database of this program; otherwise false and why says what
-// the engine found.
-bool IsProgramDatabase(const QString& path, QString* why);
+// "" when the file is a sound data file of this program (every page read and checked); otherwise
+// the message that refuses to restore it, naming the file and what is wrong with it.
+QString RefusalOf(const QString& path);
 
-// Writes a byte copy of from to to, replacing it. The target is written under a temporary name
-// and renamed over the old file only when complete, so a failed copy leaves it as it was.
-// A journal left by an interrupted write beside from is rolled back into it first, so the copy is
-// whole on its own; the file at to is settled the same way, and a journal beside the name to with
-// no file of its own is removed, so that no journal is ever applied to the new file.
-void CopyFileBytes(const QString& from, const QString& to);
+// Copies the data file from to the name to. The copy is written under a temporary name beside to,
+// every write checked, then read back and checked as a sound data file of this program, and only
+// then renamed over the old file, so a failed copy (a full disk, a damaged original) leaves it as it
+// was. A journal left by an interrupted write beside from is rolled back into it first, so the copy
+// is whole on its own; the file at to is settled the same way, and a journal beside the name to
+// with no file of its own is removed, so that no journal is ever applied to the new file.
+void CopyDataFile(const QString& from, const QString& to);
 
 // Restore over an existing database file: settles the backup and the database file (as
-// CopyFileBytes does), renames the database file to safetyCopy, waits one second, and copies
-// the backup to the database's name. When the copy fails the renamed file is put back before
-// the error is thrown; when a file cannot be settled nothing has moved.
+// CopyDataFile does), writes and checks a copy of the backup beside the database, waits one
+// second, keeps the database under the name safetyCopy as well, and renames the copy over the
+// database. The database's name never stands empty: an interruption leaves the old or the restored
+// file there. On failure nothing has changed (no safety copy either).
 void ReplaceDatabase(const QString& backupFile, const QString& databaseFile, const QString& safetyCopy);
 
 } // namespace backup

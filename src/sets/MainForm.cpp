@@ -732,7 +732,7 @@ void MainForm::mnuBackup_Click() {
     RunHandler([this] { SavePendingChanges(); });
     SetList.Close();
     try {
-        backup::CopyFileBytes(DatabasePath(), target);
+        backup::CopyDataFile(DatabasePath(), target);
         platform::WaitSeconds(1);
         WriteSetting(keys::Backup, target);
     } catch (const AppError& e) {
@@ -752,12 +752,10 @@ void MainForm::mnuRestore_Click() {
         platform::MsgBox(QStringLiteral("File is absent"));
         return;
     }
-    QString why;
-    if (!backup::IsProgramDatabase(source, &why)) {
-        platform::MsgBox(QStringLiteral("The file \"%1\" is not a data file of this program, so nothing was "
-                                        "restored. Your data are unchanged.\n\n%2")
-                             .arg(source, why),
-                         platform::vbExclamation, QStringLiteral("Restore"));
+    // A damaged or foreign file is refused before anything is asked or moved.
+    const QString refusal = backup::RefusalOf(source);
+    if (!refusal.isEmpty()) {
+        platform::MsgBox(refusal, platform::vbExclamation, QStringLiteral("Restore"));
         return;
     }
     // What the panels hold belongs to the data file in use now, and goes into its safety copy.
@@ -775,7 +773,7 @@ void MainForm::mnuRestore_Click() {
                 restored = true;
             }
         } else {
-            backup::CopyFileBytes(source, database);
+            backup::CopyDataFile(source, database);
             platform::WaitSeconds(1);
             restored = true;
         }

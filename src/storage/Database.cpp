@@ -139,8 +139,11 @@ Connection::Connection(const QString& connectionString) {
     if (path_.isEmpty())
         throw AppError(errNoDataSource, QStringLiteral("The connection names no database file."));
     const QFileInfo info(path_);
-    if (!info.exists() || info.isDir())
+    if (!info.exists())
         throw AppError(errFileMissing, QStringLiteral("The database file does not exist: %1").arg(path_));
+    if (info.isDir())
+        throw AppError(errFileMissing,
+                       QStringLiteral("A folder stands where the database file belongs: %1").arg(path_));
     if (info.size() == 0)
         throw AppError(errNotOurDatabase, QStringLiteral("The database file is empty: %1").arg(path_));
     // Read-write without create: a missing file must never become an empty database.

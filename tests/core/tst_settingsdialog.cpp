@@ -186,7 +186,7 @@ private slots:
         QTest::keyClicks(dlg.Text1[13], QStringLiteral(" Neu"));
         QTest::mouseClick(dlg.OKbutton, Qt::LeftButton);
         QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY(dialogs.lastMessage().contains(QStringLiteral("cannot be saved")));
+        QVERIFY(dialogs.lastMessage().contains(QStringLiteral("could not be written")));
         QVERIFY(dialogs.lastMessage().contains(folders.captionsPath()));
         QVERIFY(!dialogs.lastMessage().contains(QStringLiteral("run the program again")));
         QVERIFY(dlg.isVisible());

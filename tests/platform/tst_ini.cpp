@@ -1,8 +1,21 @@
+#include "platform/FileWrite.h"
 #include "platform/ModuleIni.h"
 
+#include "ScriptedDialogs.h"
+#include "SmallDisk.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+
+namespace {
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 class TestIni : public QObject {
     Q_OBJECT
@@ -18,7 +31,15 @@ class TestIni : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+
 private slots:
+    void init() { dialogs_ = std::make_unique<ScriptedDialogs>(); }
+    void cleanup() {
+        platform::testing::SetWriteLimit({});
+        dialogs_.reset();
+    }
+
     void readCases_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("section");
@@ -145,6 +166,77 @@ private slots:
                  QFileInfo(p).isWritable() ? QStringLiteral("2") : QStringLiteral("1"));
         QVERIFY(!WriteIni(QStringLiteral("/nonexistent/dir/x.ini"), QStringLiteral("S"), QStringLiteral("K"),
                           QStringLiteral("v")));
+    }
+
+    void shortWriteKeepsTheFile_data() {
+        QTest::addColumn<QString>("reaching"); // what of each write reaches the disk
+        QTest::newRow("nothing") << QStringLiteral("nothing");
+        QTest::newRow("a few bytes") << QStringLiteral("few");
+        QTest::newRow("all but the last byte") << QStringLiteral("all but one");
+        QTest::newRow("the write fails") << QStringLiteral("error");
+    }
+    void shortWriteKeepsTheFile() {
+        QFETCH(QString, reaching);
+        QTemporaryDir folder;
+        const QString p = folder.filePath(QStringLiteral("closetry.ini"));
+        const QByteArray before = "[ClosetryMain]\r\nMainTop=1\r\nBackup=/home/me/closetry.bkp\r\n";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        const auto limit = [reaching](const QString&, qint64 size) -> qint64 {
+            if (reaching == QLatin1String("nothing"))
+                return 0;
+            if (reaching == QLatin1String("few"))
+                return 5;
+            return reaching == QLatin1String("error") ? -1 : size - 1;
+        };
+        platform::testing::SetWriteLimit(limit);
+        QVERIFY(!WriteIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainTop"), QStringLiteral("2")));
+        QVERIFY(
+            !WriteIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainLeft"), QStringLiteral("3")));
+        QCOMPARE(Contents(p), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("closetry.ini")});
+        // One box names the file, not one for every value that was lost.
+        QCOMPARE(dialogs_->messages.size(), 1);
+        QVERIFY2(dialogs_->lastMessage().contains(QDir::toNativeSeparators(p)),
+                 qPrintable(dialogs_->lastMessage()));
+        QCOMPARE(dialogs_->messages[0].style & 0x70, int(platform::vbExclamation));
+
+        // A later action, with room again, writes the value; one after it that fails is told again.
+        QCoreApplication::processEvents();
+        platform::testing::SetWriteLimit({});
+        QVERIFY(WriteIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainTop"), QStringLiteral("2")));
+        QCOMPARE(ReadIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainTop"), {}),
+                 QStringLiteral("2"));
+        const QByteArray written = Contents(p);
+        platform::testing::SetWriteLimit(limit);
+        QVERIFY(!WriteIni(p, QStringLiteral("ClosetryMain"), QStringLiteral("MainTop"), QStringLiteral("4")));
+        QCOMPARE(Contents(p), written);
+        QCOMPARE(dialogs_->messages.size(), 2);
+        QCoreApplication::processEvents();
+    }
+
+    // The same on a real disk that has no room left.
+    void fullDiskKeepsTheFile() {
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("No small file system can be mounted here.");
+        const QString p = disk.filePath(QStringLiteral("captions.ini"));
+        QByteArray before = "[Captions]\r\n";
+        for (int i = 0; i <= 40; ++i)
+            before += "Name" + QByteArray::number(i) + "=caption " + QByteArray::number(i) + "\r\n";
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        disk.fill(0);
+        QVERIFY(!WriteIni(p, QStringLiteral("Captions"), QStringLiteral("Name36"),
+                          QString(6000, QLatin1Char('x'))));
+        QCOMPARE(Contents(p), before);
+        QCOMPARE(dialogs_->messages.size(), 1);
+        QVERIFY(dialogs_->lastMessage().contains(QStringLiteral("captions.ini")));
     }
 };
 

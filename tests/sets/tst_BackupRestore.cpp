@@ -3,11 +3,18 @@
 // refusals, and the list showing the restored data afterwards.
 #include "SetsFixture.h"
 
+#include "FaultTools.h"
+#include "SmallDisk.h"
+
 #include "controls/FlexGrid.h"
+#include "core/Module1.h"
 #include "core/Settings.h"
 #include "platform/AppError.h"
+#include "platform/FileWrite.h"
+#include "platform/SingleInstance.h"
 #include "sets/BackupRestore.h"
 #include "storage/DataAccess.h"
+#include "storage/DatabaseFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +38,10 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+mode_t Mode(const QString& path) {
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 QStringList SafetyCopies(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("closetry_*")}, QDir::Files, QDir::Name);
@@ -76,6 +88,30 @@ QStringList SetNamesOf(const QString& path) {
     sqlite3_close_v2(db);
     return names;
 }
+// Sets with long comments, so that the database has many pages beyond its schema's, and no free
+// page (garbage over a free page would harm nothing).
+void AddManySets(const QString& prefix, int count) {
+    for (int i = 1; i <= count; ++i)
+        AddSet(prefix + QString::number(i), 0, 0, 0, QString(300, QLatin1Char('c')));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
+// Files a copy wrote under a temporary name beside its target and left there.
+QStringList LeftoverParts(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+// Lets the writes to files whose name begins with target store only part of their bytes.
+void ShortWritesTo(const QString& target, const QString& reaching) {
+    platform::testing::SetWriteLimit([target, reaching](const QString& name, qint64 size) -> qint64 {
+        if (!name.startsWith(target))
+            return size;
+        if (reaching == QLatin1String("nothing"))
+            return 0;
+        return reaching == QLatin1String("error") ? -1 : size / 2;
+    });
+}
 const QString kQuestion =
     QStringLiteral("Are you sure you want to replace your database file on the old file from backup?");
 } // namespace
@@ -89,6 +125,7 @@ private slots:
     }
     void cleanup() {
         backup::SetClock({});
+        platform::testing::SetWriteLimit({});
         world.reset();
     }
 
@@ -108,6 +145,15 @@ private slots:
     void restoreOverAnInterruptedWrite();
     void restoreFromABackupLeftWithAJournal();
     void journalOfAVanishedDatabaseIsNotApplied();
+    void backupToAFullDiskKeepsTheOldBackup_data();
+    void backupToAFullDiskKeepsTheOldBackup();
+    void backupOnARealFullDisk();
+    void restoreOnAFullDiskKeepsTheDatabase_data();
+    void restoreOnAFullDiskKeepsTheDatabase();
+    void restoreRefusesABackupWithAnyPageDamaged();
+    void backupOfADamagedDatabaseKeepsTheOldBackup();
+    void restoreKilledAtAnyStepLeavesAWholeDatabase_data();
+    void restoreKilledAtAnyStepLeavesAWholeDatabase();
 
 private:
     // Makes a backup of the current database at path through the menu command.
@@ -139,12 +185,18 @@ void TestBackupRestore::backupCopiesAndRemembersPath() {
     QVERIFY(world->dialogs.messages.isEmpty());
     QVERIFY(world->dialogs.waits.contains(1));
     QCOMPARE(ReadSetting(keys::Backup), target);
+    // A new file gets the permissions the user's file-creation mask gives; a replaced one keeps its own.
+    const mode_t mask = umask(0);
+    umask(mask);
+    QCOMPARE(Mode(target), 0666 & ~mask);
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 0640), 0);
 
     // Both commands now propose the last backup; an existing file is replaced without a question.
     AddSet(QStringLiteral("Later"));
     backupTo(form, target);
     QCOMPARE(world->dialogs.fileRequests[1].fileName, target);
     QCOMPARE(Bytes(target), Bytes(world->folders.databasePath()));
+    QCOMPARE(Mode(target), 0640u);
     world->dialogs.cancelFile();
     form.mnuRestore->trigger();
     QCOMPARE(world->dialogs.fileRequests[2].fileName, target);
@@ -203,13 +255,17 @@ void TestBackupRestore::restoreAbsentFile() {
 
 void TestBackupRestore::restoreRefusesForeignFile_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("text file") << QByteArray("just some notes\n");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("truncated data file") << QByteArray(); // filled in the test from the real file
+    QTest::addColumn<QString>("what");
+    const QString foreign = QStringLiteral("is not a data file of this program");
+    QTest::newRow("text file") << QByteArray("just some notes\n") << foreign;
+    QTest::newRow("empty file") << QByteArray() << foreign;
+    // filled in the test from the real file
+    QTest::newRow("truncated data file") << QByteArray() << QStringLiteral("is damaged");
 }
 
 void TestBackupRestore::restoreRefusesForeignFile() {
     QFETCH(QByteArray, content);
+    QFETCH(QString, what);
     AddSet(QStringLiteral("Mine"));
     RecordingMainForm form;
     const QByteArray before = Bytes(world->folders.databasePath());
@@ -220,7 +276,7 @@ void TestBackupRestore::restoreRefusesForeignFile() {
     restoreFrom(form, foreign);
     QCOMPARE(world->dialogs.messages.size(), 1); // the refusal, before any question
     QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Restore"));
-    QVERIFY(world->dialogs.messages[0].prompt.contains(QStringLiteral("is not a data file of this program")));
+    QVERIFY2(world->dialogs.messages[0].prompt.contains(what), qPrintable(world->dialogs.messages[0].prompt));
     QVERIFY(SafetyCopies(world->folders.dataPath()).isEmpty());
     QCOMPARE(Bytes(world->folders.databasePath()), before);
     QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Mine")});
@@ -387,6 +443,201 @@ void TestBackupRestore::journalOfAVanishedDatabaseIsNotApplied() {
     QVERIFY(world->dialogs.messages.isEmpty());
     QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("From backup")});
     QCOMPARE(SetNamesOf(database), QStringList{QStringLiteral("From backup")});
+}
+
+void TestBackupRestore::backupToAFullDiskKeepsTheOldBackup_data() {
+    QTest::addColumn<QString>("reaching"); // what of each write reaches the disk
+    QTest::newRow("nothing") << QStringLiteral("nothing");
+    QTest::newRow("half") << QStringLiteral("half");
+    QTest::newRow("the write fails") << QStringLiteral("error");
+}
+
+void TestBackupRestore::backupToAFullDiskKeepsTheOldBackup() {
+    QFETCH(QString, reaching);
+    AddSet(QStringLiteral("First"));
+    RecordingMainForm form;
+    const QString target = elsewhere.filePath(QStringLiteral("full.bkp"));
+    backupTo(form, target);
+    const QByteArray oldBackup = Bytes(target);
+    WriteSetting(keys::Backup, QStringLiteral("/somewhere/else.bkp"));
+    AddSet(QStringLiteral("Second"));
+
+    ShortWritesTo(target, reaching);
+    backupTo(form, target);
+    QCOMPARE(world->dialogs.messages.size(), 1);
+    QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Backup"));
+    QVERIFY2(world->dialogs.lastMessage().contains(target), qPrintable(world->dialogs.lastMessage()));
+    QCOMPARE(Bytes(target), oldBackup);
+    QVERIFY(LeftoverParts(elsewhere.path()).isEmpty());
+    QCOMPARE(ReadSetting(keys::Backup), QStringLiteral("/somewhere/else.bkp"));
+    QCOMPARE(GridColumn(form.DataGrid1, 1), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+}
+
+// The same on a real disk that has room for one backup but not for a second beside it.
+void TestBackupRestore::backupOnARealFullDisk() {
+    AddManySets(QStringLiteral("set "), 40);
+    const qint64 size = QFileInfo(world->folders.databasePath()).size();
+    SmallDisk disk(size + size / 2);
+    if (!disk.mounted())
+        QSKIP("No small file system can be mounted here.");
+    RecordingMainForm form;
+    const QString target = disk.filePath(QStringLiteral("closetry.bkp"));
+    backupTo(form, target);
+    QVERIFY(world->dialogs.messages.isEmpty());
+    const QByteArray oldBackup = Bytes(target);
+    QCOMPARE(oldBackup, Bytes(world->folders.databasePath()));
+    AddSet(QStringLiteral("after the first backup"));
+    backupTo(form, target);
+    QCOMPARE(world->dialogs.messages.size(), 1);
+    QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Backup"));
+    QVERIFY(world->dialogs.lastMessage().contains(target));
+    QCOMPARE(Bytes(target), oldBackup);
+    QVERIFY(LeftoverParts(disk.path()).isEmpty());
+}
+
+void TestBackupRestore::restoreOnAFullDiskKeepsTheDatabase_data() {
+    backupToAFullDiskKeepsTheOldBackup_data();
+}
+
+void TestBackupRestore::restoreOnAFullDiskKeepsTheDatabase() {
+    QFETCH(QString, reaching);
+    AddSet(QStringLiteral("Saved"));
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    AddSet(QStringLiteral("Current"));
+    const QString database = world->folders.databasePath();
+    const QByteArray before = Bytes(database);
+
+    ShortWritesTo(database, reaching);
+    restoreFrom(form, saved);
+    QCOMPARE(world->dialogs.messages.size(), 2); // the question, then the failure
+    QCOMPARE(world->dialogs.messages[1].title, QStringLiteral("Restore"));
+    QVERIFY2(world->dialogs.lastMessage().contains(database), qPrintable(world->dialogs.lastMessage()));
+    QCOMPARE(Bytes(database), before);
+    QVERIFY(SafetyCopies(world->folders.dataPath()).isEmpty());
+    QVERIFY(LeftoverParts(world->folders.dataPath()).isEmpty());
+    QCOMPARE(GridColumn(form.DataGrid1, 1),
+             (QStringList{QStringLiteral("Saved"), QStringLiteral("Current")}));
+}
+
+// Garbage over any one page of a backup (beyond the first, which says what the file is) is found
+// before anything is asked or moved.
+void TestBackupRestore::restoreRefusesABackupWithAnyPageDamaged() {
+    AddManySets(QStringLiteral("saved "), 40);
+    RecordingMainForm form;
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    backupTo(form, saved);
+    const QByteArray sound = Bytes(saved);
+    AddSet(QStringLiteral("Current"));
+    const QString database = world->folders.databasePath();
+    const QByteArray before = Bytes(database);
+    const int pages = faults::PageCount(saved);
+    QVERIFY(pages >= 10);
+    for (int page = 2; page <= pages; ++page) {
+        WriteBytes(saved, sound);
+        QVERIFY(faults::OverwritePage(saved, page));
+        world->dialogs.messages.clear();
+        world->dialogs.chooseFile(saved);
+        form.mnuRestore->trigger();
+        const QString where = QStringLiteral("page %1 of %2").arg(page).arg(pages);
+        QVERIFY2(world->dialogs.messages.size() == 1, qPrintable(where));
+        QCOMPARE(world->dialogs.messages[0].title, QStringLiteral("Restore"));
+        const QString prompt = world->dialogs.lastMessage();
+        QVERIFY2(prompt.contains(QStringLiteral("is damaged")) && prompt.contains(saved),
+                 qPrintable(where + QStringLiteral(": ") + prompt));
+        QVERIFY2(Bytes(database) == before, qPrintable(where));
+    }
+    QVERIFY(SafetyCopies(world->folders.dataPath()).isEmpty());
+}
+
+// A backup checks its copy before it takes the place of an older backup.
+void TestBackupRestore::backupOfADamagedDatabaseKeepsTheOldBackup() {
+    AddManySets(QStringLiteral("set "), 40);
+    RecordingMainForm form;
+    const QString target = elsewhere.filePath(QStringLiteral("b.bkp"));
+    backupTo(form, target);
+    const QByteArray oldBackup = Bytes(target);
+    const QString database = world->folders.databasePath();
+    QVERIFY(faults::OverwritePage(database, faults::PageCount(database) - 1));
+    world->dialogs.messages.clear();
+    WriteSetting(keys::Backup, QStringLiteral("/earlier.bkp"));
+
+    backupTo(form, target);
+    QStringList backupMessages;
+    for (const platform::MessageRequest& m : world->dialogs.messages)
+        if (m.title == QStringLiteral("Backup"))
+            backupMessages << m.prompt;
+    QCOMPARE(backupMessages.size(), 1);
+    QVERIFY2(backupMessages[0].contains(database) &&
+                 backupMessages[0].contains(QStringLiteral("not a sound")),
+             qPrintable(backupMessages[0]));
+    QCOMPARE(Bytes(target), oldBackup);
+    QVERIFY(LeftoverParts(elsewhere.path()).isEmpty());
+    QCOMPARE(ReadSetting(keys::Backup), QStringLiteral("/earlier.bkp"));
+}
+
+void TestBackupRestore::restoreKilledAtAnyStepLeavesAWholeDatabase_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("expected"); // the sets the database holds afterwards
+    QTest::newRow("while copying the backup") << QStringLiteral("copying") << QStringLiteral("current");
+    QTest::newRow("with the copy checked") << QStringLiteral("waiting") << QStringLiteral("current");
+    QTest::newRow("after the restore") << QStringLiteral("done") << QStringLiteral("saved");
+}
+
+// kill -9 at any step of a restore leaves a whole database under its name, and the next start
+// shows it without a question or an error.
+void TestBackupRestore::restoreKilledAtAnyStepLeavesAWholeDatabase() {
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+    AddSet(QStringLiteral("Saved"));
+    {
+        RecordingMainForm form;
+        backupTo(form, elsewhere.filePath(QStringLiteral("saved.bkp")));
+    }
+    AddSet(QStringLiteral("Current"));
+    const QString saved = elsewhere.filePath(QStringLiteral("saved.bkp"));
+    const QString database = world->folders.databasePath();
+    const QString safety = backup::SafetyCopyPath();
+    // The child must not inherit a lock of this process: it would give it up, file and all.
+    platform::UnlockDataFolder();
+    faults::ChildProcess restore([&](const std::function<void()>& stop) {
+        if (step == QLatin1String("copying"))
+            platform::testing::SetWriteLimit([stop](const QString& name, qint64 size) {
+                if (name.endsWith(QLatin1String(".part")))
+                    stop();
+                return size;
+            });
+        else if (step == QLatin1String("waiting"))
+            platform::testing::SetWaitHandler([stop](int) { stop(); });
+        try {
+            backup::ReplaceDatabase(saved, database, safety);
+        } catch (...) {
+        }
+        stop();
+    });
+    QVERIFY(restore.waitStopped());
+    restore.kill();
+
+    const QStringList names = expected == QLatin1String("saved")
+                                  ? QStringList{QStringLiteral("Saved")}
+                                  : QStringList{QStringLiteral("Saved"), QStringLiteral("Current")};
+    QCOMPARE(SetNamesOf(database), names);
+    QCOMPARE(QFile::exists(safety), step == QLatin1String("done"));
+    if (QFile::exists(safety))
+        QCOMPARE(SetNamesOf(safety), (QStringList{QStringLiteral("Saved"), QStringLiteral("Current")}));
+
+    world->dialogs.messages.clear();
+    RecordingMainForm* form = nullptr;
+    QVERIFY(Main([&] { return form = new RecordingMainForm; }));
+    QVERIFY(world->dialogs.messages.isEmpty());
+    QVERIFY(LeftoverParts(world->folders.dataPath()).isEmpty());
+    QCOMPARE(GridColumn(form->DataGrid1, 1), names);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmSplash"))
+            delete w;
+    delete form;
+    platform::UnlockDataFolder();
 }
 
 QTEST_MAIN(TestBackupRestore)

@@ -134,7 +134,7 @@ void TestConnection::unusableFileEndsInErrorConnect_data() {
     QTest::newRow("another program's database") << "foreign"
                                                 << "not a database of this program";
     QTest::newRow("a folder") << "folder"
-                              << "does not exist";
+                              << "a folder stands where the database file belongs";
 }
 
 void TestConnection::unusableFileEndsInErrorConnect() {
