@@ -133,6 +133,10 @@ void SetPanels::ReloadGarments() {
     components->ReloadGarments();
 }
 
+void SetPanels::RefillGarmentCombo() {
+    components->FillClothesCombo();
+}
+
 bool SetPanels::SavePendingChanges() {
     return components->SavePending() && wearLog->SavePending();
 }

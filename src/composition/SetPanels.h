@@ -41,6 +41,8 @@ public:
     bool SavePendingChanges();
     // Shows the set's garments and the garments combo as stored (after the garment list was open).
     void ReloadGarments();
+    // The garments combo filled again from the database (after a restore).
+    void RefillGarmentCombo();
 
     // Pane sizes kept in the settings file (twips): the components list's width and the canvas
     // viewport's height; setting them also places the horizontal divider below the viewport.

@@ -788,6 +788,7 @@ void MainForm::mnuRestore_Click() {
             FillMainLookupCombos();
             for (QComboBox* combo : {cmbDestination, cmbWeather, cmbTemperature})
                 combo->setCurrentIndex(0);
+            panels->RefillGarmentCombo();
             CurrentSetKey = 0;
             ComponentsChanged = false;
             WearLogChanged = false;

@@ -6,6 +6,7 @@
 #include "FaultTools.h"
 #include "SmallDisk.h"
 
+#include "composition/SetPanels.h"
 #include "controls/FlexGrid.h"
 #include "core/Module1.h"
 #include "core/Settings.h"
@@ -290,6 +291,11 @@ void TestBackupRestore::restoreAcceptedShowsRestoredData() {
     // Work done after the backup: a destination and a set.
     AddLookup(QStringLiteral("Destination"), QStringLiteral("Added later"));
     const int later = AddSet(QStringLiteral("Later set"));
+    AddCloth(QStringLiteral("Later coat"));
+    auto* garments = form.findChild<QComboBox*>(QStringLiteral("cmbClothes"));
+    QVERIFY(garments);
+    form.panels->RefillGarmentCombo();
+    QVERIFY(garments->findText(QStringLiteral("Later coat")) >= 0);
     form.RefreshSetList();
     form.DataGrid1->SetRow(2);
     QCOMPARE(form.CurrentSetKey, later);
@@ -314,6 +320,7 @@ void TestBackupRestore::restoreAcceptedShowsRestoredData() {
     QCOMPARE(GridColumn(form.DataGrid1, 1), QStringList{QStringLiteral("Old set")});
     QCOMPARE(form.CurrentSetKey, old);
     QCOMPARE(form.cmbDestination->count(), 1);
+    QCOMPARE(garments->findText(QStringLiteral("Later coat")), -1);
     QVERIFY(!form.ComponentsChanged);
 }
 
