@@ -4,7 +4,7 @@
 #include "storage/Database.h"
 
 std::optional<GarmentImage> GarmentImageStore::Load(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Statement st(connection,
                           QStringLiteral("SELECT Image, Width, Height, CutOut FROM ClothImage WHERE ClothKey=?"));
     st.bind(1, garmentKey);
@@ -21,7 +21,7 @@ std::optional<GarmentImage> GarmentImageStore::Load(int garmentKey) {
 }
 
 void GarmentImageStore::Save(int garmentKey, const GarmentImage& image) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::RunBound(connection,
                       QStringLiteral("INSERT INTO ClothImage (ClothKey, Image, Width, Height, CutOut) "
                                      "VALUES (?, ?, ?, ?, ?) ON CONFLICT(ClothKey) DO UPDATE SET "
@@ -31,6 +31,6 @@ void GarmentImageStore::Save(int garmentKey, const GarmentImage& image) {
 }
 
 void GarmentImageStore::Remove(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::RunBound(connection, QStringLiteral("DELETE FROM ClothImage WHERE ClothKey=?"), {garmentKey});
 }

@@ -4,7 +4,7 @@
 #include "storage/Database.h"
 
 GarmentStore::Usage GarmentStore::UsageOf(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     Usage usage;
     usage.sets = ToLong(storage::RunBound(connection,
                                           QStringLiteral("SELECT COUNT(DISTINCT KitSet.KitKey) FROM KitSet "
@@ -21,12 +21,12 @@ GarmentStore::Usage GarmentStore::UsageOf(int garmentKey) {
 }
 
 bool GarmentStore::Exists(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     return !IsNull(storage::RunBound(connection, QStringLiteral("SELECT PKey FROM Cloth WHERE PKey=?"), {garmentKey}));
 }
 
 void GarmentStore::Remove(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Transaction transaction(connection);
     storage::RunBound(connection, QStringLiteral("DELETE FROM KitSet WHERE Component=?"), {garmentKey});
     storage::RunBound(connection, QStringLiteral("DELETE FROM ClothImage WHERE ClothKey=?"), {garmentKey});

@@ -7,7 +7,7 @@
 
 void RewriteSetRows(const QString& table, int setKey, const QStringList& columns, int count,
                     const std::function<QVariantList(int)>& values) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Transaction transaction(connection);
     const QString quotedTable = storage::QuoteIdentifier(table);
 

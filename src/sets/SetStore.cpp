@@ -4,7 +4,7 @@
 #include "storage/Database.h"
 
 void SetStore::Remove(int setKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Transaction transaction(connection);
     storage::RunBound(connection, QStringLiteral("DELETE FROM KitSet WHERE KitKey=?"), {setKey});
     storage::RunBound(connection, QStringLiteral("DELETE FROM KitUsing WHERE KitKey=?"), {setKey});

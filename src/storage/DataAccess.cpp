@@ -125,7 +125,7 @@ void OpenRecordset(Recordset& rs, const QString& sql) {
         rs.Close();
     try {
         const QString cs = standardConnection();
-        storage::Connection connection(cs);
+        storage::Connection& connection = storage::PooledConnection(cs);
         rs.impl()->load(connection, sql, cs);
     } catch (const std::exception& e) {
         rs.Close();
@@ -136,14 +136,14 @@ void OpenRecordset(Recordset& rs, const QString& sql) {
 void SaveBatch(Recordset& rs) {
     const QString cs = standardConnection();
     ConnectionString = cs;
-    storage::Connection connection(cs);
+    storage::Connection& connection = storage::PooledConnection(cs);
     rs.impl()->write(connection, false);
 }
 
 void SaveCurrentRow(Recordset& rs) {
     const QString cs = standardConnection();
     ConnectionString = cs;
-    storage::Connection connection(cs);
+    storage::Connection& connection = storage::PooledConnection(cs);
     rs.impl()->write(connection, true);
 }
 
@@ -151,7 +151,7 @@ int InsertValue(const QString& table, const QString& column, const QVariant& val
     try {
         const QString cs = standardConnection();
         ConnectionString = cs;
-        storage::Connection connection(cs);
+        storage::Connection& connection = storage::PooledConnection(cs);
         // The value is bound, never pasted into the text: a NUL or quote in a name stays part of it.
         storage::RunBound(connection, QStringLiteral("insert into %1(%2) values(?)").arg(table, column), {value});
         return ToLong(firstValue(connection, QStringLiteral("select top 1 PKey from ") + table +
@@ -166,7 +166,7 @@ bool UpdateValue(const QString& table, const QString& column, const QVariant& va
     try {
         const QString cs = standardConnection();
         ConnectionString = cs;
-        storage::Connection connection(cs);
+        storage::Connection& connection = storage::PooledConnection(cs);
         storage::RunBound(connection, QStringLiteral("update %1 set %2=? where PKey=?").arg(table, column),
                           {value, key});
         return true;
@@ -180,7 +180,7 @@ bool DeleteRecord(const QString& table, int key) {
     try {
         const QString cs = standardConnection();
         ConnectionString = cs;
-        storage::Connection connection(cs);
+        storage::Connection& connection = storage::PooledConnection(cs);
         connection.execute(QStringLiteral("delete from ") + table + QStringLiteral("  where PKey=") +
                            QString::number(key));
         return true;
@@ -196,7 +196,7 @@ int FindKey(const QString& table, const QString& column, const QVariant& value) 
     const QString shown = QStringLiteral("Select PKey from ") + table + QStringLiteral(" where ") + column +
                           QStringLiteral("='") + QuoteSql(value) + QStringLiteral("'");
     try {
-        storage::Connection connection(standardConnection());
+        storage::Connection& connection = storage::PooledConnection(standardConnection());
         const QVariant key = storage::RunBound(
             connection, QStringLiteral("select PKey from %1 where %2=? limit 1").arg(table, column), {value});
         return IsNull(key) ? -1 : ToLong(key);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace storage {
 namespace {
@@ -109,6 +110,7 @@ QString QuoteIdentifier(const QString& name) {
 }
 
 bool SettleFile(const QString& path) {
+    ClosePooledConnection();
     const QString journal = path + QStringLiteral("-journal");
     const QString wal = path + QStringLiteral("-wal");
     if (QFileInfo(path).isFile() && (QFileInfo::exists(journal) || QFileInfo::exists(wal))) {
@@ -326,6 +328,52 @@ QVariant Statement::column(int index) const {
     default:
         return QVariant();
     }
+}
+
+namespace {
+
+struct Pooled {
+    std::unique_ptr<Connection> connection;
+    QString connectionString;
+    QByteArray fileIdentity;
+};
+
+Pooled& Pool() {
+    static Pooled pool;
+    return pool;
+}
+
+// Device and inode of the file, and whether it is empty: what a replaced or removed file changes.
+QByteArray FileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
+           (st.st_size == 0 ? '0' : '1') + (S_ISDIR(st.st_mode) ? 'd' : 'f');
+}
+
+} // namespace
+
+Connection& PooledConnection(const QString& connectionString) {
+    Pooled& pool = Pool();
+    if (pool.connection) {
+        const QByteArray identity = FileIdentity(pool.connection->path());
+        if (pool.connectionString == connectionString && !identity.isEmpty() && identity == pool.fileIdentity)
+            return *pool.connection;
+        ClosePooledConnection();
+    }
+    auto connection = std::make_unique<Connection>(connectionString);
+    pool.fileIdentity = FileIdentity(connection->path());
+    pool.connectionString = connectionString;
+    pool.connection = std::move(connection);
+    return *pool.connection;
+}
+
+void ClosePooledConnection() {
+    Pooled& pool = Pool();
+    pool.connection.reset();
+    pool.connectionString.clear();
+    pool.fileIdentity.clear();
 }
 
 QVariant RunBound(const Connection& connection, const QString& sql, const QVariantList& values) {

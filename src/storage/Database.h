@@ -101,6 +101,16 @@ private:
     bool done_ = false;
 };
 
+// The connection of a data source, opened at its first use and kept for the next (as the original
+// platform pooled its sessions): one connection, for the last connection string asked for; another
+// string closes it and opens its own. When the file under the kept connection was replaced,
+// removed or emptied since, it is opened again, so a missing or foreign file is reported as on a
+// first opening. Throws as the Connection constructor does.
+Connection& PooledConnection(const QString& connectionString);
+// Closes the kept connection: before a backup, a restore or a check touches the file as a whole.
+// The next PooledConnection opens it again.
+void ClosePooledConnection();
+
 // Runs one statement with the values bound to its parameters in order; returns the first column
 // of its first row (Null when it yields none). Values are never pasted into the SQL text.
 QVariant RunBound(const Connection& connection, const QString& sql, const QVariantList& values = {});

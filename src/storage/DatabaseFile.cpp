@@ -146,6 +146,8 @@ void copyBytes(QFile& source, QFileDevice& target, const QString& to) {
 } // namespace
 
 FileVerdict CheckDatabaseFile(const QString& path, CheckDepth depth) {
+    // Whole-file work: no handle of the program may stay open on the file.
+    ClosePooledConnection();
     const QFileInfo info(path);
     if (!info.exists())
         return {FileFault::Missing, QStringLiteral("The file does not exist.")};
@@ -201,10 +203,14 @@ void copyThroughTemporary(const QString& from, const QString& to, bool verify,
 } // namespace
 
 void CopyDatabaseFile(const QString& from, const QString& to, const std::function<void()>& beforeReplace) {
+    // Whole-file work: no handle of the program may stay open on the file.
+    ClosePooledConnection();
     copyThroughTemporary(from, to, true, beforeReplace);
 }
 
 void CopyFileWhole(const QString& from, const QString& to) {
+    // Whole-file work: no handle of the program may stay open on the file.
+    ClosePooledConnection();
     copyThroughTemporary(from, to, false, {});
 }
 

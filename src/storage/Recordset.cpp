@@ -629,7 +629,7 @@ QVariant Recordset::Impl::read(int row, int f) const {
     const FieldInfo& info = fields[f];
     const qint64 key =
         info.keyField >= 0 ? value(row, info.keyField).toLongLong() : hiddenKey(row, info.hiddenKey);
-    Connection connection(connectionString);
+    Connection& connection = storage::PooledConnection(connectionString);
     Statement st(connection,
                  QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
                      .arg(storage::QuoteIdentifier(info.column), storage::QuoteIdentifier(info.table)));

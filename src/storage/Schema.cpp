@@ -84,8 +84,7 @@ void UpgradePlacementColumns(storage::Connection& connection) {
 
 void UpgradeSchema() {
     try {
-        storage::Connection connection(
-            BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString()));
+        storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
         UpgradePlacementColumns(connection);
         UpgradeTables(connection);
         UpgradeViews(connection);

@@ -47,7 +47,8 @@ private slots:
     void unusableFileEndsInErrorConnect();
     void lockedFileEndsInErrorConnectWithinSeconds();
     void wrongPasswordIsRefused();
-    void noHandleOrJournalOutlivesARoutine();
+    void onlyTheKeptConnectionHoldsTheFile();
+    void keptConnectionFollowsAReplacedFile();
     void interruptedWriteIsRolledBackBeforeACopy();
     void writeAheadLogIsFoldedInBeforeACopy();
     void emptyLeftoverJournalIsRemovedBeforeACopy();
@@ -236,7 +237,7 @@ void TestConnection::wrongPasswordIsRefused() {
              QStringLiteral("Error connect: select * from Kit Not a valid password."));
 }
 
-void TestConnection::noHandleOrJournalOutlivesARoutine() {
+void TestConnection::onlyTheKeptConnectionHoldsTheFile() {
     SeedCatalogue(c->db());
     Recordset rs;
     OpenRecordset(rs, QStringLiteral("select * from KitSet where KitKey=1"));
@@ -245,15 +246,39 @@ void TestConnection::noHandleOrJournalOutlivesARoutine() {
     InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow"));
     FindKey(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow"));
     QVERIFY(rs.IsOpen());
-    // The open recordset holds no file handle, and no journal is left beside the file: the file
-    // alone is the whole database and can be copied or replaced.
+    // The routines share one kept connection, and the open recordset holds no file handle of its
+    // own; once the kept connection is closed (as backup and restore do) nothing holds the file, and
+    // no journal is left beside it: the file alone is the whole database.
     const QString target = QFileInfo(c->db()).canonicalFilePath();
-    for (const QFileInfo& fd :
-         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
-        QVERIFY2(fd.symLinkTarget() != target, "the database file is still open");
+    const auto handles = [&target] {
+        int n = 0;
+        for (const QFileInfo& fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            n += fd.symLinkTarget() == target ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(handles(), 1);
+    storage::ClosePooledConnection();
+    QCOMPARE(handles(), 0);
     QCOMPARE(QDir(c->folders.dataPath()).entryList({QStringLiteral("closetry.mdb*")}, QDir::Files),
              QStringList{QStringLiteral("closetry.mdb")});
     QVERIFY(c->dialogs.messages.isEmpty());
+}
+
+void TestConnection::keptConnectionFollowsAReplacedFile() {
+    QCOMPARE(InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow")), 1);
+    // Another file takes the database's name (as a restore does): the next routine reads it.
+    const QString other = c->folders.dataPath() + QStringLiteral("/other.mdb");
+    QVERIFY(QFile::copy(c->db(), other));
+    RawDb(other).exec(QStringLiteral("UPDATE Weather SET Weather='Rain'"));
+    QVERIFY(QFile::remove(c->db()));
+    QVERIFY(QFile::rename(other, c->db()));
+    QCOMPARE(FindKey(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Rain")), 1);
+    // A file that is gone is reported as at a first opening, never written to in its place.
+    QVERIFY(QFile::remove(c->db()));
+    QCOMPARE(InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Hail")), 0);
+    QVERIFY(c->dialogs.lastMessage().contains(QLatin1String("does not exist")));
+    QVERIFY(!QFile::exists(c->db()));
 }
 
 void TestConnection::interruptedWriteIsRolledBackBeforeACopy() {
