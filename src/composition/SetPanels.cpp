@@ -197,8 +197,8 @@ void SetPanels::LayoutPanels() {
     SetTwipsLeft(Picture1, 40);
     // The viewport's height and the list's width as chosen, as far as the frame has room for them
     // beside the panes that must stay usable; a pane never yields below its own least size.
-    SetTwipsHeight(Picture1,
-                   std::max(std::min(picture1Height_, kLeastViewport), std::min(picture1Height_, ViewportMost())));
+    SetTwipsHeight(Picture1, std::max(std::min(picture1Height_, kLeastViewport),
+                                      std::min(picture1Height_, ViewportMost())));
     SetTwipsWidth(lst, std::max(std::min(grid2Width_, kLeastList), std::min(grid2Width_, ListMost())));
     if (width - TwipsLeft(Picture1) - TwipsWidth(canvas->vs) > 150)
         SetTwipsWidth(Picture1, width - TwipsLeft(Picture1) - 100);

@@ -373,6 +373,9 @@ void MainForm::Form_Load() {
         }
 
         PlaceWindow();
+        // The panes are laid out in the central area of the size just given, before the window
+        // is first shown.
+        layout()->activate();
         Form_Resize();
 
         FillMainLookupCombos();
@@ -416,11 +419,13 @@ void MainForm::PlaceWindow() {
     const QSize least = kLeastWindow.boundedTo(platform::LargestScreenSize());
     setMinimumSize(least);
     const QRect fallback(TwipsToPixelsX(DefaultOf(keys::MainLeft)), TwipsToPixelsY(DefaultOf(keys::MainTop)),
-                         TwipsToPixelsX(DefaultOf(keys::MainWidth)), TwipsToPixelsY(DefaultOf(keys::MainHeight)));
-    const QRect placed = platform::UsableWindowRect(
-        QPoint(TwipsToPixelsX(ReadSettingLong(keys::MainLeft)), TwipsToPixelsY(ReadSettingLong(keys::MainTop))),
-        QSize(TwipsToPixelsX(ReadSettingLong(keys::MainWidth)), TwipsToPixelsY(ReadSettingLong(keys::MainHeight))),
-        fallback, least);
+                         TwipsToPixelsX(DefaultOf(keys::MainWidth)),
+                         TwipsToPixelsY(DefaultOf(keys::MainHeight)));
+    const QRect placed = platform::UsableWindowRect(QPoint(TwipsToPixelsX(ReadSettingLong(keys::MainLeft)),
+                                                           TwipsToPixelsY(ReadSettingLong(keys::MainTop))),
+                                                    QSize(TwipsToPixelsX(ReadSettingLong(keys::MainWidth)),
+                                                          TwipsToPixelsY(ReadSettingLong(keys::MainHeight))),
+                                                    fallback, least);
     move(placed.topLeft());
     resize(placed.size());
     setWindowState(ToDouble(ReadSetting(keys::MainState)) == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
