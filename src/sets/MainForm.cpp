@@ -644,15 +644,17 @@ void MainForm::DataGrid1_MouseDown(int button, int /*shift*/, int x, int y) {
 void MainForm::PlaceSortArrow(int column) {
     if (SortDirection.isEmpty() || column < 0 || column >= DataGrid1->Cols())
         return;
+    // Pixels from the grid's left: the heading's ends, and the part of the header in view.
+    const int left = TwipsToPixelsX(DataGrid1->ColPos(column));
     const int right = TwipsToPixelsX(DataGrid1->ColPos(column) + DataGrid1->ColWidth(column));
-    pctSort->move(DataGrid1->x() + right - pctSort->width(), DataGrid1->y() + TwipsToPixelsY(15));
-    // The heading's text stops short of the arrow.
-    DataGrid1->SetHeaderMark(column, PixelsToTwipsX(pctSort->width()) + kArrowGapTwips);
-    // An arrow whose heading is scrolled out of the grid, or hidden, is not left over its
-    // neighbours.
     const QRect header = DataGrid1->horizontalHeader()->geometry();
-    pctSort->setVisible(DataGrid1->ColWidth(column) > 0 && right - pctSort->width() >= header.left() &&
-                        right <= header.right() + 1);
+    // The arrow sits at the right end of the heading, or at the header's edge while that end is
+    // scrolled out of view; with the whole heading out of view (or hidden) there is none.
+    const int arrowRight = std::min(right, header.left() + header.width());
+    pctSort->move(DataGrid1->x() + arrowRight - pctSort->width(), DataGrid1->y() + TwipsToPixelsY(15));
+    pctSort->setVisible(DataGrid1->ColWidth(column) > 0 && arrowRight > std::max(left, header.left()));
+    // The heading's text stops short of the arrow.
+    DataGrid1->SetHeaderMark(column, PixelsToTwipsX(right - arrowRight + pctSort->width()) + kArrowGapTwips);
     pctSort->raise();
 }
 

@@ -256,38 +256,47 @@ void TestMainFormWindow::bottomPanesKeepAUsableHeight() {
 
 void TestMainFormWindow::sortArrowNeverCoversTheHeading_data() {
     QTest::addColumn<int>("column");
-    QTest::addColumn<int>("width"); // twips
-    QTest::newRow("Temperature, default width") << 4 << 1500;
-    QTest::newRow("Temperature, just the word") << 4 << 1200;
-    QTest::newRow("Temperature, narrow") << 4 << 600;
-    QTest::newRow("Temperature, narrower than the arrow") << 4 << 200;
-    QTest::newRow("Clothing set, wide") << 1 << 4000;
-    QTest::newRow("No., default") << 0 << 700;
+    QTest::addColumn<int>("width");     // twips
+    QTest::addColumn<int>("paneWidth"); // twips; the columns take 7800 at their default widths
+    QTest::newRow("Temperature, default width") << 4 << 1500 << 9000;
+    QTest::newRow("Temperature, just the word") << 4 << 1200 << 9000;
+    QTest::newRow("Temperature, narrow") << 4 << 600 << 9000;
+    QTest::newRow("Temperature, narrower than the arrow") << 4 << 200 << 9000;
+    QTest::newRow("Clothing set, wide") << 1 << 4000 << 9000;
+    QTest::newRow("No., default") << 0 << 700 << 9000;
+    QTest::newRow("Weather, its end out of view") << 3 << 1700 << 5000;
+    QTest::newRow("Temperature, out of view") << 4 << 1500 << 5000;
 }
 
-// Wherever the arrow sits (at the right end of the sorted heading), the heading's text is drawn
-// clear of it: the header drawn with and without its text is the same under the arrow.
+// Wherever the arrow sits (at the right end of the sorted heading, or at the header's edge while
+// that end is scrolled out of view), the heading's text is drawn clear of it: the header drawn
+// with and without its text is the same under the arrow.
 void TestMainFormWindow::sortArrowNeverCoversTheHeading() {
     QFETCH(int, column);
     QFETCH(int, width);
+    QFETCH(int, paneWidth);
     AddSet(QStringLiteral("Office"));
     CaptionText[8] = QStringLiteral("Temperature range in degrees");
     WriteSetting(keys::MainGridCol(column), width);
     WriteSetting(keys::MainWidth, 12000);
-    WriteSetting(keys::Grid1Width, 9000);
+    WriteSetting(keys::Grid1Width, paneWidth);
     auto w = OpenMainWindow();
     FlexGrid* grid = w->DataGrid1;
     QCOMPARE(grid->ColWidth(column), width);
     ClickHeader(grid, column);
     QCOMPARE(w->SortDirection, QStringLiteral("asc"));
-    QVERIFY(w->imgAsc->isVisible());
-    QVERIFY(w->pctSort->isVisible());
-    // The arrow ends where the heading ends.
+    QVERIFY(!w->imgAsc->isHidden());
     QHeaderView* header = grid->horizontalHeader();
+    const int sectionLeft = header->sectionViewportPosition(column);
+    const int sectionRight = sectionLeft + header->sectionSize(column);
+    if (sectionLeft >= header->width()) {
+        QVERIFY(!w->pctSort->isVisible());
+        return;
+    }
+    QVERIFY(w->pctSort->isVisible());
     const QPoint headerOrigin = header->mapTo(w->centralWidget(), QPoint(0, 0));
     const QRect arrow = w->pctSort->geometry().translated(-headerOrigin);
-    const int sectionRight = header->sectionViewportPosition(column) + header->sectionSize(column);
-    QCOMPARE(arrow.x() + arrow.width(), sectionRight);
+    QCOMPARE(arrow.x() + arrow.width(), std::min(sectionRight, header->width()));
 
     const QRect under = arrow.intersected(header->rect());
     QVERIFY(!under.isEmpty());
@@ -298,7 +307,7 @@ void TestMainFormWindow::sortArrowNeverCoversTheHeading() {
     grid->SetTextMatrix(0, column, text);
     QCOMPARE(Part(withText, under), Part(without, under));
     // The text is shown where there is room for it.
-    if (width >= 1500)
+    if (arrow.x() - std::max(0, sectionLeft) >= 60)
         QVERIFY(Part(withText, QRect(0, 0, arrow.x(), header->height())) !=
                 Part(without, QRect(0, 0, arrow.x(), header->height())));
 }
