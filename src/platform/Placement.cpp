@@ -60,7 +60,7 @@ QPoint Bounded(const QPoint& p) {
 void KeepOnScreen(QWidget* window) {
     if (!window || QGuiApplication::screens().isEmpty())
         return;
-    const QRect frame(window->pos(), window->size());
+    const QRect frame(Bounded(window->pos()), window->size());
     if (!ShowsGrip(frame))
         window->move(PlaceOn(NearestScreen(frame), frame));
 }

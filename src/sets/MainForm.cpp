@@ -400,9 +400,6 @@ void MainForm::Form_Load() {
         ApplyCaptions();
         HeaderHeight = DataGrid1->RowPos(1);
         DataGrid1_SelChange();
-        // The set list has the keyboard when the window comes to the front (after the splash):
-        // Enter then never presses a button the user has not chosen.
-        DataGrid1->setFocus(Qt::OtherFocusReason);
 
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* splash = qobject_cast<frmSplash*>(window))
@@ -412,6 +409,9 @@ void MainForm::Form_Load() {
     } catch (const std::exception& e) {
         platform::MsgBox(QString::fromLocal8Bit(e.what()));
     }
+    // The set list has the keyboard when the window comes to the front (after the splash), also
+    // after an error: Enter then never presses a button the user has not chosen.
+    DataGrid1->setFocus(Qt::OtherFocusReason);
     Loaded = true;
 }
 
