@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionHeaderV2>
 #include <QtGlobal>
+#include <algorithm>
 
 using platform::PixelsToTwipsX;
 using platform::PixelsToTwipsY;
