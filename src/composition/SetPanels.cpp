@@ -16,18 +16,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kDividerTwips = 90;
 constexpr int kGap = 60;
+// What a pane gives up to its neighbour is never taken below these (twips): the canvas keeps a
+// strip, the list a few letters, the wear log a date and its buttons.
+constexpr int kLeastViewport = 450;
+constexpr int kLeastList = 1200;
+constexpr int kLeastWearLog = 1800;
 
 // Focus in a field that takes typed text: Delete belongs to the text there.
 bool TypingText(const QWidget* focus) {
@@ -56,12 +63,13 @@ SetPanels::SetPanels(QWidget* frmSet, SetPanelState& state, DividerDrag& drag)
 
     PlaceDesignPositions();
 
-    // F1 on a control of the panels opens their help page.
+    // F1 on a control of the panels opens its part's help page (the pictures inherit the canvas's).
+    canvas->Picture1->setProperty("helpTopic", QStringLiteral("canvas.html"));
     for (QWidget* control :
-         {static_cast<QWidget*>(components->lstComponents), static_cast<QWidget*>(canvas->Picture1),
-          static_cast<QWidget*>(components->btnAddComp), static_cast<QWidget*>(components->btnRemove),
-          static_cast<QWidget*>(components->btnEditComp), static_cast<QWidget*>(components->cmbClothes)})
-        control->setProperty("helpTopic", QStringLiteral("composition.html"));
+         {static_cast<QWidget*>(components->lstComponents), static_cast<QWidget*>(components->btnAddComp),
+          static_cast<QWidget*>(components->btnRemove), static_cast<QWidget*>(components->btnEditComp),
+          static_cast<QWidget*>(components->cmbClothes)})
+        control->setProperty("helpTopic", QStringLiteral("components.html"));
     for (QWidget* control :
          {static_cast<QWidget*>(wearLog->DataGrid3), static_cast<QWidget*>(wearLog->DatePicker1),
           static_cast<QWidget*>(wearLog->cmdEditWhen), static_cast<QWidget*>(wearLog->cmdDeleteWhen),
@@ -144,16 +152,39 @@ bool SetPanels::SavePendingChanges() {
 // ---- pane sizes and layout ----
 
 int SetPanels::Grid2Width() const {
-    return TwipsWidth(components->lstComponents);
+    return grid2Width_;
 }
 int SetPanels::Picture1Height() const {
-    return TwipsHeight(canvas->Picture1);
+    return picture1Height_;
 }
 
 void SetPanels::SetPaneSizes(int grid2Width, int picture1Height) {
-    SetTwipsWidth(components->lstComponents, grid2Width);
-    SetTwipsHeight(canvas->Picture1, picture1Height);
+    if (SetTwipsWidth(components->lstComponents, grid2Width))
+        grid2Width_ = grid2Width;
+    if (SetTwipsHeight(canvas->Picture1, picture1Height))
+        picture1Height_ = picture1Height;
     SetTwipsTop(picDivider2, TwipsTop(canvas->Picture1) + TwipsHeight(canvas->Picture1));
+}
+
+int SetPanels::LeastWidth() const {
+    return TwipsLeft(components->lstComponents) + kLeastList + TwipsWidth(picDivider3) + kLeastWearLog + 50;
+}
+
+int SetPanels::LeastBottomHeight() const {
+    const FlexGrid* grid = wearLog->DataGrid3;
+    const int pixels = grid->horizontalHeader()->sizeHint().height() +
+                       3 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth();
+    return platform::PixelsToTwipsY(pixels);
+}
+
+int SetPanels::ViewportMost() const {
+    return TwipsHeight(frmSet_) - 50 - LeastBottomHeight() - TwipsHeight(picDivider2) -
+           TwipsTop(canvas->Picture1);
+}
+
+int SetPanels::ListMost() const {
+    return TwipsWidth(frmSet_) - 50 - kLeastWearLog - TwipsWidth(picDivider3) -
+           TwipsLeft(components->lstComponents);
 }
 
 void SetPanels::FitWearLogColumn() {
@@ -172,6 +203,11 @@ void SetPanels::LayoutPanels() {
     SetTwipsLeft(canvas->picDoc, 0);
     SetTwipsTop(canvas->picDoc, 0);
     SetTwipsLeft(Picture1, 40);
+    // The viewport's height and the list's width as chosen, as far as the frame has room for them
+    // beside the panes that must stay usable; a pane never yields below its own least size.
+    SetTwipsHeight(Picture1, std::max(std::min(picture1Height_, kLeastViewport),
+                                      std::min(picture1Height_, ViewportMost())));
+    SetTwipsWidth(lst, std::max(std::min(grid2Width_, kLeastList), std::min(grid2Width_, ListMost())));
     if (width - TwipsLeft(Picture1) - TwipsWidth(canvas->vs) > 150)
         SetTwipsWidth(Picture1, width - TwipsLeft(Picture1) - 100);
     SetTwipsRect(picDivider2, TwipsLeft(Picture1), TwipsTop(Picture1) + TwipsHeight(Picture1),
@@ -202,14 +238,16 @@ void SetPanels::picDivider2_MouseDown(int /*button*/, int /*shift*/, int /*x*/, 
 void SetPanels::picDivider2_MouseMove(int /*button*/, int /*shift*/, int /*x*/, int y) {
     if (!drag_.Dragging)
         return;
-    const int p = TwipsTop(picDivider2) + y - drag_.DragStart;
+    QWidget* Picture1 = canvas->Picture1;
+    // The list and the wear log below keep their least height.
+    const int p = std::min(TwipsTop(picDivider2) + y - drag_.DragStart, TwipsTop(Picture1) + ViewportMost());
     if (p <= 19)
         return;
-    QWidget* Picture1 = canvas->Picture1;
     // A viewport of no height is not applied.
     if (p - TwipsTop(Picture1) <= 0)
         return;
     SetTwipsHeight(Picture1, p - TwipsTop(Picture1));
+    picture1Height_ = p - TwipsTop(Picture1);
     Picture1->raise();
     SetTwipsTop(picDivider2, TwipsTop(Picture1) + TwipsHeight(Picture1));
 }
@@ -246,12 +284,15 @@ void SetPanels::picDivider3_MouseDown(int /*button*/, int /*shift*/, int x, int 
 void SetPanels::picDivider3_MouseMove(int /*button*/, int /*shift*/, int x, int /*y*/) {
     if (!drag_.Dragging)
         return;
-    const int p = TwipsLeft(picDivider3) + x - drag_.DragStart;
+    QWidget* lst = components->lstComponents;
+    // The wear log beside keeps its least width.
+    const int p = std::min(TwipsLeft(picDivider3) + x - drag_.DragStart, TwipsLeft(lst) + ListMost());
     if (p <= 119)
         return;
-    QWidget* lst = components->lstComponents;
-    if (p - TwipsLeft(lst) > 100)
+    if (p - TwipsLeft(lst) > 100) {
         SetTwipsWidth(lst, p - TwipsLeft(lst));
+        grid2Width_ = p - TwipsLeft(lst);
+    }
     SetTwipsLeft(picDivider3, TwipsLeft(lst) + TwipsWidth(lst));
 }
 

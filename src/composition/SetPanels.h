@@ -45,14 +45,23 @@ public:
     void RefillGarmentCombo();
 
     // Pane sizes kept in the settings file (twips): the components list's width and the canvas
-    // viewport's height; setting them also places the horizontal divider below the viewport.
+    // viewport's height as the user chose them; setting them also places the horizontal divider
+    // below the viewport. A frame too small for them shows them smaller for the time being (see
+    // LayoutPanels), and they come back when it grows again.
     int Grid2Width() const;
     int Picture1Height() const;
     void SetPaneSizes(int grid2Width, int picture1Height);
 
     // The part of the window's layout pass inside frmSet (viewport, dividers, list, wear log,
-    // scroll bar, canvas width), after the window has sized frmSet.
+    // scroll bar, canvas width), after the window has sized frmSet. The components list and the
+    // wear log keep a usable height however low the frame: the canvas yields first, down to a
+    // strip; and the wear log keeps a usable width beside the list.
     void LayoutPanels();
+    // The least width of frmSet in which the list and the wear log both stay usable (twips).
+    int LeastWidth() const;
+    // The least height of the components list and the wear log: the wear log's header and three
+    // rows (twips).
+    int LeastBottomHeight() const;
 
     // The window's key preview: Delete removes the selected garment (after the question) once the
     // splash window has closed. Returns true when the key was used.
@@ -72,6 +81,13 @@ private slots:
 private:
     void PlaceDesignPositions();
     void FitWearLogColumn();
+    // The tallest the viewport can be, and the widest the list can be, while the panes below and
+    // beside keep their least size (twips).
+    int ViewportMost() const;
+    int ListMost() const;
+
+    int grid2Width_ = 2500;
+    int picture1Height_ = 6000;
 
     QWidget* frmSet_;
     SetPanelState& state_;

@@ -48,37 +48,45 @@ int TwipsHeight(const QWidget* widget) {
     return TwipsRect(widget).height();
 }
 
-bool SetTwipsRect(QWidget* widget, const QRect& twips) {
-    if (twips.width() < 0 || twips.height() < 0)
+namespace {
+
+// No place on any screen lies this far out (about a million pixels at 96 DPI). A rectangle that
+// reaches past it is refused, which also keeps the edge sums below far from overflowing.
+constexpr qint64 kTwipsLimit = qint64(1) << 24;
+
+bool Placeable(qint64 left, qint64 top, qint64 width, qint64 height) {
+    return width >= 0 && height >= 0 && left >= -kTwipsLimit && top >= -kTwipsLimit &&
+           left + width <= kTwipsLimit && top + height <= kTwipsLimit;
+}
+
+} // namespace
+
+bool SetTwipsRect(QWidget* widget, int left, int top, int width, int height) {
+    if (!Placeable(left, top, width, height))
         return false;
+    const QRect twips(left, top, width, height);
     widget->setProperty(kTwipsProperty, twips);
     widget->setGeometry(PixelRectOfTwips(twips));
     return true;
 }
 
-bool SetTwipsRect(QWidget* widget, int left, int top, int width, int height) {
-    return SetTwipsRect(widget, QRect(left, top, width, height));
+bool SetTwipsRect(QWidget* widget, const QRect& twips) {
+    return SetTwipsRect(widget, twips.x(), twips.y(), twips.width(), twips.height());
 }
-
-namespace {
-
-template <class Change> bool changeTwips(QWidget* widget, Change change) {
-    QRect r = TwipsRect(widget);
-    change(r);
-    return SetTwipsRect(widget, r);
-}
-
-} // namespace
 
 bool SetTwipsLeft(QWidget* widget, int left) {
-    return changeTwips(widget, [left](QRect& r) { r.moveLeft(left); });
+    const QRect r = TwipsRect(widget);
+    return SetTwipsRect(widget, left, r.y(), r.width(), r.height());
 }
 bool SetTwipsTop(QWidget* widget, int top) {
-    return changeTwips(widget, [top](QRect& r) { r.moveTop(top); });
+    const QRect r = TwipsRect(widget);
+    return SetTwipsRect(widget, r.x(), top, r.width(), r.height());
 }
 bool SetTwipsWidth(QWidget* widget, int width) {
-    return changeTwips(widget, [width](QRect& r) { r.setWidth(width); });
+    const QRect r = TwipsRect(widget);
+    return SetTwipsRect(widget, r.x(), r.y(), width, r.height());
 }
 bool SetTwipsHeight(QWidget* widget, int height) {
-    return changeTwips(widget, [height](QRect& r) { r.setHeight(height); });
+    const QRect r = TwipsRect(widget);
+    return SetTwipsRect(widget, r.x(), r.y(), r.width(), height);
 }

@@ -14,7 +14,8 @@ int TwipsTop(const QWidget* widget);
 int TwipsWidth(const QWidget* widget);
 int TwipsHeight(const QWidget* widget);
 
-// Places the widget; a negative width or height places nothing and returns false.
+// Places the widget; a negative width or height, or a place far beyond any screen, places nothing
+// and returns false.
 bool SetTwipsRect(QWidget* widget, const QRect& twips);
 bool SetTwipsRect(QWidget* widget, int left, int top, int width, int height);
 bool SetTwipsLeft(QWidget* widget, int left);

@@ -8,9 +8,12 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeaderV2>
 #include <QtGlobal>
+#include <algorithm>
 
 using platform::PixelsToTwipsX;
 using platform::PixelsToTwipsY;
@@ -19,6 +22,8 @@ using platform::TwipsToPixelsX;
 namespace {
 constexpr int kGeneralAlignment = 9;
 constexpr int kMinimumSectionPixels = 6;
+// Wider than any screen; a larger stored width is cut to it, so the header's sums stay in range.
+constexpr int kMaximumWidthTwips = 1000000;
 
 // Qt alignment of a column alignment code (0..8: left/centre/right by top/centre/bottom; 9: general).
 Qt::Alignment alignmentOf(int code, const QString& text) {
@@ -32,6 +37,54 @@ Qt::Alignment alignmentOf(int code, const QString& text) {
     return horizontal[code / 3] | vertical[code % 3];
 }
 } // namespace
+
+// The header row, which can keep one heading's text clear of a mark laid over its right end.
+class MarkedHeader : public QHeaderView {
+public:
+    explicit MarkedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    void setMark(int column, int pixels) {
+        if (column == m_column && pixels == m_pixels)
+            return;
+        m_column = column;
+        m_pixels = pixels;
+        viewport()->update();
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (logicalIndex != m_column || m_pixels <= 0 || !rect.isValid()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect;
+        // The heading without its text, then the text in what is left beside the mark.
+        QStyleOptionHeaderV2 section = option;
+        section.text.clear();
+        const QPointF brushOrigin = painter->brushOrigin();
+        painter->setBrushOrigin(rect.topLeft());
+        style()->drawControl(QStyle::CE_Header, &section, painter, this);
+        painter->setBrushOrigin(brushOrigin);
+        QStyleOptionHeaderV2 label = option;
+        label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        label.rect.setRight(std::min(label.rect.right(), rect.right() - m_pixels));
+        if (label.rect.width() <= 0)
+            return;
+        label.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, label.rect.width());
+        label.textElideMode = Qt::ElideNone;
+        painter->save();
+        painter->setClipRect(label.rect);
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+        painter->restore();
+    }
+
+private:
+    int m_column = -1;
+    int m_pixels = 0;
+};
 
 // Routes every change of the current index through the grid, so LeaveCell can fire while the old
 // cell is still current and EnterCell/SelChange after the new one is.
@@ -55,7 +108,8 @@ private:
     FlexGrid* m_grid;
 };
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), m_header(new MarkedHeader(this)) {
+    setHorizontalHeader(m_header);
     QItemSelectionModel* original = selectionModel();
     setSelectionModel(new FlexGridSelectionModel(model(), this));
     delete original;
@@ -207,9 +261,17 @@ void FlexGrid::SetColWidth(int col, int twips) {
         setColumnWidth(col, horizontalHeader()->defaultSectionSize());
         m_widthTwips[col] = -1;
     } else {
+        twips = qMin(twips, kMaximumWidthTwips);
         setColumnWidth(col, TwipsToPixelsX(twips));
         m_widthTwips[col] = twips;
     }
+}
+
+void FlexGrid::SetHeaderMark(int col, int widthTwips) {
+    if (col < 0 || col >= columnCount() || widthTwips <= 0)
+        m_header->setMark(-1, 0);
+    else
+        m_header->setMark(col, TwipsToPixelsX(qMin(widthTwips, kMaximumWidthTwips)));
 }
 
 int FlexGrid::ColPos(int col) const {

@@ -44,6 +44,10 @@ public:
     int RowHeight(int row) const;                 // twips; row 0 is the header down to the first data row
     void SetColAlignment(int col, int alignment); // 0..9 codes; 1 = left centre
     int ColAlignment(int col) const;              // 9 (general: text left, numbers right) unless set
+    // Keeps the header text of a column clear of the right-hand end of its heading, widthTwips
+    // wide, where the window lays a mark over the header (the sort arrow): the text is cut short
+    // with an ellipsis rather than run under the mark. A column of -1 takes the mark away.
+    void SetHeaderMark(int col, int widthTwips);
 
     // Current cell and selection (grid rows; row 0 is never current while data rows exist).
     int Row() const;
@@ -116,5 +120,6 @@ private:
     int m_rowSel = -1, m_colSel = -1; // -1: follow the current cell
     QVector<int> m_alignment;         // per column, alignment codes
     QVector<int> m_widthTwips;        // per column, the width last set in twips (-1: none)
+    class MarkedHeader* m_header;
     QPoint m_lastMouse{-1, -1};
 };

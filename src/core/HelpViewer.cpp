@@ -66,19 +66,24 @@ QString notInstalledNotice(const QString& topic) {
         .arg(topic.toHtmlEscaped(), HelpFolder().toHtmlEscaped());
 }
 
-// Opens the help page of the focused control's window on F1.
+// Opens the help page of the focused control on F1.
 class F1Filter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        ShowHelpTopic(HelpTopicFor(static_cast<QWidget*>(watched)));
+        // F1 is claimed before any shortcut sees it (a menu's Help > Contents, say), so it reaches
+        // here as a key press and opens the page of the control that has the keyboard.
+        key->accept();
+        if (type == QEvent::KeyPress)
+            ShowHelpTopic(HelpTopicFor(static_cast<QWidget*>(watched)));
         return true;
     }
 };

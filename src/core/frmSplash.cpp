@@ -4,10 +4,12 @@
 #include "core/Captions.h"
 #include "platform/AppGlobals.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,4 +147,21 @@ void frmSplash::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     SplashClosed = true;
     event->accept();
+    HandOver();
+}
+
+// The splash had the keyboard; the window the user works in next takes it over (a modal window
+// that is up, else the main window), so typing goes there and not nowhere. A splash that the user
+// left for another program hands nothing over.
+void frmSplash::HandOver() {
+    if (!isActiveWindow())
+        return;
+    QWidget* next = QApplication::activeModalWidget();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!next && window != this && window->isVisible() && qobject_cast<QMainWindow*>(window))
+            next = window;
+    if (!next)
+        return;
+    next->raise();
+    next->activateWindow();
 }

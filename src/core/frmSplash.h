@@ -1,6 +1,7 @@
 #pragma once
 // The splash window shown while the main window loads: topmost, it closes on its timer (five
-// seconds), a click anywhere on it, or a key, and then sets SplashClosed.
+// seconds), a click anywhere on it, or a key, and then sets SplashClosed and hands the keyboard
+// to the main window.
 #include <QWidget>
 
 class QFrame;
@@ -33,4 +34,5 @@ protected:
 private:
     void Form_Load();
     void Timer1_Timer();
+    void HandOver();
 };

@@ -152,24 +152,84 @@ QString unquote(const QString& v) {
     return v;
 }
 
+bool isAsciiBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+QByteArrayView trimmedBytes(QByteArrayView bytes) {
+    qsizetype begin = 0, end = bytes.size();
+    while (begin < end && isAsciiBlank(bytes[begin]))
+        ++begin;
+    while (end > begin && isAsciiBlank(bytes[end - 1]))
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the key of a line (its trimmed bytes) can be the key wanted (UTF-8): two ASCII keys are
+// compared here, anything else is left to the comparison of the decoded texts.
+bool mayBeKey(QByteArrayView lineKey, const QByteArray& wanted) {
+    if (!isAscii(lineKey) || !isAscii(wanted))
+        return true;
+    return lineKey.size() == wanted.size() &&
+           qstrnicmp(lineKey.data(), wanted.constData(), wanted.size()) == 0;
+}
+
+QString decode(QByteArrayView raw, bool utf8) {
+    return utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+}
+
+// Calls visit with each line of the text, without its line end, until visit returns false.
+template <class Visit> void forEachLine(QByteArrayView text, Visit visit) {
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype nl = text.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? text.size() : nl;
+        const bool crlf = nl > start && text.at(nl - 1) == '\r';
+        if (!visit(text.sliced(start, end - start - (crlf ? 1 : 0))) || nl < 0)
+            return;
+        start = nl + 1;
+    }
+}
+
 } // namespace
 
 QString ReadIni(const QString& filePath, const QString& section, const QString& key, const QString& defaultValue) {
     QString result = defaultValue;
-    const IniFile file = readFile(normaliseSeparators(filePath));
-    bool inSection = false;
-    for (const Line& l : file.lines) {
-        const QString line = file.text(l);
-        const QString s = sectionName(line);
-        if (!s.isNull()) {
-            inSection = sameName(s, section);
-            continue;
-        }
-        QString k, v;
-        if (inSection && keyOf(line, &k, &v) && sameName(k, key)) {
-            result = unquote(v);
-            break;
-        }
+    QFile f(normaliseSeparators(filePath));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        const QByteArrayView text =
+            bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+        const bool utf8 = text.isValidUtf8();
+        const QByteArray wanted = key.trimmed().toUtf8();
+        bool inSection = false;
+        forEachLine(text, [&](QByteArrayView raw) {
+            // Lines are told apart on their bytes first, so a large file's other lines are passed
+            // over without being decoded; a line that may be the one wanted is read as before.
+            const QByteArrayView t = trimmedBytes(raw);
+            if (t.startsWith('[')) {
+                inSection = sameName(sectionName(decode(raw, utf8)), section);
+                return true;
+            }
+            if (!inSection || t.startsWith(';') || t.startsWith('#'))
+                return true;
+            const qsizetype eq = t.indexOf('=');
+            if (eq < 0 || !mayBeKey(trimmedBytes(t.first(eq)), wanted))
+                return true;
+            QString k, v;
+            if (keyOf(decode(raw, utf8), &k, &v) && sameName(k, key)) {
+                result = unquote(v);
+                return false;
+            }
+            return true;
+        });
     }
     return result.left(kBufferSize - 1);
 }

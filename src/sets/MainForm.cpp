@@ -39,14 +39,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -127,6 +130,27 @@ constexpr std::array<GridColumn, 5> kGridColumns = {{
 
 constexpr int kDividerTwips = 90;
 constexpr int kMarginTwips = 60;
+// The least size of the window (pixels), which the panes are laid out to work in.
+constexpr QSize kLeastWindow(640, 480);
+// Room kept between the header text and the sort arrow (twips).
+constexpr int kArrowGapTwips = 45;
+
+int DefaultOf(const SettingKey& key) {
+    return ToLong(QString::fromLatin1(key.defaultValue));
+}
+
+// A stored length (twips) outside least..most is none the window can use: the key's default
+// stands instead, and the file keeps what it has until the window writes a good one.
+int ReadLength(const SettingKey& key, int least, int most) {
+    const int value = ReadSettingLong(key);
+    return value >= least && value <= most ? value : DefaultOf(key);
+}
+
+// The free area of the largest screen, in twips.
+QSize ScreenTwips() {
+    const QSize pixels = platform::LargestScreenSize();
+    return QSize(PixelsToTwipsX(pixels.width()), PixelsToTwipsY(pixels.height()));
+}
 
 } // namespace
 
@@ -224,7 +248,7 @@ void MainForm::CreateControls() {
         label->setObjectName(QStringLiteral("lbl") + table);
         combo = new QComboBox(Frame1);
         combo->setObjectName(QString::fromLatin1(comboName));
-        combo->setMinimumContentsLength(12);
+        combo->setMinimumContentsLength(4);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         label->setBuddy(combo);
         edit = MakeEditButton(Frame1, editName, table);
@@ -235,14 +259,17 @@ void MainForm::CreateControls() {
     makeLookup(lblTemperature, cmbTemperature, cmdEditT, lookup::Temperature(), 8, "cmbTemperature",
                "cmdEditT");
 
+    // Two short rows of buttons, so the pane fits beside the set's panels in a small window.
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {cmdNew, cmdEditSet, cmdDelete, cmdAllCothes})
         commands->addWidget(b);
     commands->addStretch();
-    commands->addWidget(cmdHelp);
     auto* filter = new QHBoxLayout;
     filter->addWidget(cmddFilter);
     filter->addWidget(lblFilter, 1);
+    filter->addWidget(cmdHelp);
+    // A long filter text is cut, never widening the pane.
+    lblFilter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* lookups = new QGridLayout;
     lookups->setHorizontalSpacing(4);
     const std::array<std::tuple<QLabel*, QComboBox*, QPushButton*>, 3> lookupRows = {
@@ -319,6 +346,11 @@ void MainForm::CreateControls() {
     connect(picDivider1, &PaneDivider::MouseDown, this, &MainForm::picDivider1_MouseDown);
     connect(picDivider1, &PaneDivider::MouseMove, this, &MainForm::picDivider1_MouseMove);
     connect(picDivider1, &PaneDivider::MouseUp, this, &MainForm::picDivider1_MouseUp);
+    // The arrow follows its heading when columns are resized or the grid scrolls sideways.
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { PlaceSortArrow(SortColumn); });
+    connect(DataGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { PlaceSortArrow(SortColumn); });
 }
 
 // ---- start-up ----
@@ -341,15 +373,10 @@ void MainForm::Form_Load() {
             }
         }
 
-        move(TwipsToPixelsX(ReadSettingLong(keys::MainLeft)), TwipsToPixelsY(ReadSettingLong(keys::MainTop)));
-        resize(TwipsToPixelsX(ReadSettingLong(keys::MainWidth)),
-               TwipsToPixelsY(ReadSettingLong(keys::MainHeight)));
-        platform::KeepOnScreen(this);
-        setWindowState(ToDouble(ReadSetting(keys::MainState)) == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-
-        Frame1->resize(TwipsToPixelsX(ReadSettingLong(keys::Grid1Width)), Frame1->sizeHint().height());
-        SetTwipsLeft(picDivider1, TwipsLeft(Frame1) + TwipsWidth(Frame1));
-        panels->SetPaneSizes(ReadSettingLong(keys::Grid2Width), ReadSettingLong(keys::Picture1Height));
+        PlaceWindow();
+        // The panes are laid out in the central area of the size just given, before the window
+        // is first shown.
+        layout()->activate();
         Form_Resize();
 
         FillMainLookupCombos();
@@ -383,7 +410,34 @@ void MainForm::Form_Load() {
     } catch (const std::exception& e) {
         platform::MsgBox(QString::fromLocal8Bit(e.what()));
     }
+    // The set list has the keyboard when the window comes to the front (after the splash), also
+    // after an error: Enter then never presses a button the user has not chosen.
+    DataGrid1->setFocus(Qt::OtherFocusReason);
     Loaded = true;
+}
+
+void MainForm::PlaceWindow() {
+    const QSize least = kLeastWindow.boundedTo(platform::LargestScreenSize());
+    setMinimumSize(least);
+    const QRect fallback(TwipsToPixelsX(DefaultOf(keys::MainLeft)), TwipsToPixelsY(DefaultOf(keys::MainTop)),
+                         TwipsToPixelsX(DefaultOf(keys::MainWidth)),
+                         TwipsToPixelsY(DefaultOf(keys::MainHeight)));
+    const QRect placed = platform::UsableWindowRect(QPoint(TwipsToPixelsX(ReadSettingLong(keys::MainLeft)),
+                                                           TwipsToPixelsY(ReadSettingLong(keys::MainTop))),
+                                                    QSize(TwipsToPixelsX(ReadSettingLong(keys::MainWidth)),
+                                                          TwipsToPixelsY(ReadSettingLong(keys::MainHeight))),
+                                                    fallback, least);
+    move(placed.topLeft());
+    resize(placed.size());
+    setWindowState(ToDouble(ReadSetting(keys::MainState)) == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+
+    // Pane sizes: no smaller than a divider drag can make them, no wider or higher than a screen.
+    const QSize screen = ScreenTwips();
+    grid1Width_ = ReadLength(keys::Grid1Width, 51, screen.width());
+    Frame1->resize(TwipsToPixelsX(grid1Width_), Frame1->sizeHint().height());
+    SetTwipsLeft(picDivider1, TwipsLeft(Frame1) + TwipsWidth(Frame1));
+    panels->SetPaneSizes(ReadLength(keys::Grid2Width, 101, screen.width()),
+                         ReadLength(keys::Picture1Height, 1, screen.height()));
 }
 
 void MainForm::FillMainLookupCombos() {
@@ -398,7 +452,7 @@ void MainForm::SetGridHeaders() {
     for (int i = 0; i < int(kGridColumns.size()) && i < DataGrid1->Cols(); ++i) {
         const GridColumn& column = kGridColumns[size_t(i)];
         DataGrid1->SetTextMatrix(0, i, CaptionOr(column.caption, QString::fromLatin1(column.header)));
-        DataGrid1->SetColWidth(i, ReadSettingLong(keys::MainGridCol(i)));
+        DataGrid1->SetColWidth(i, ReadLength(keys::MainGridCol(i), 1, ScreenTwips().width()));
     }
 }
 
@@ -589,10 +643,19 @@ void MainForm::DataGrid1_MouseDown(int button, int /*shift*/, int x, int y) {
 }
 
 void MainForm::PlaceSortArrow(int column) {
-    if (!pctSort->isVisible() || column < 0 || column >= DataGrid1->Cols())
+    if (SortDirection.isEmpty() || column < 0 || column >= DataGrid1->Cols())
         return;
+    // Pixels from the grid's left: the heading's ends, and the part of the header in view.
+    const int left = TwipsToPixelsX(DataGrid1->ColPos(column));
     const int right = TwipsToPixelsX(DataGrid1->ColPos(column) + DataGrid1->ColWidth(column));
-    pctSort->move(DataGrid1->x() + right - pctSort->width(), DataGrid1->y() + TwipsToPixelsY(15));
+    const QRect header = DataGrid1->horizontalHeader()->geometry();
+    // The arrow sits at the right end of the heading, or at the header's edge while that end is
+    // scrolled out of view; with the whole heading out of view (or hidden) there is none.
+    const int arrowRight = std::min(right, header.left() + header.width());
+    pctSort->move(DataGrid1->x() + arrowRight - pctSort->width(), DataGrid1->y() + TwipsToPixelsY(15));
+    pctSort->setVisible(DataGrid1->ColWidth(column) > 0 && arrowRight > std::max(left, header.left()));
+    // The heading's text stops short of the arrow.
+    DataGrid1->SetHeaderMark(column, PixelsToTwipsX(right - arrowRight + pctSort->width()) + kArrowGapTwips);
     pctSort->raise();
 }
 
@@ -835,7 +898,11 @@ void MainForm::Form_Resize() {
     const int scaleHeight = PixelsToTwipsY(central->height());
 
     Frame1->move(TwipsToPixelsX(kMarginTwips), TwipsToPixelsY(kMarginTwips));
-    Frame1->resize(Frame1->width(), Frame1->sizeHint().height());
+    // In a narrow window the set list pane yields to the set's panels, down to what its own
+    // buttons and lists need; it never grows past the width the user gave it.
+    const int least = std::min(grid1Width_, PixelsToTwipsX(Frame1->minimumSizeHint().width()));
+    const int paneWidth = std::max(least, std::min(grid1Width_, ListPaneMost()));
+    Frame1->resize(TwipsToPixelsX(paneWidth), Frame1->sizeHint().height());
     const QRect frame1 = TwipsRect(Frame1);
     SetTwipsRect(DataGrid1, frame1.x(), frame1.y() + frame1.height(), frame1.width(), TwipsHeight(DataGrid1));
     SetTwipsRect(Shape2, 0, 0, frame1.width(), frame1.y() + frame1.height());
@@ -864,15 +931,22 @@ void MainForm::picDivider1_MouseDown(int /*button*/, int /*shift*/, int x, int /
     DragStart = x;
 }
 
+int MainForm::ListPaneMost() const {
+    return PixelsToTwipsX(centralWidget()->width()) - kMarginTwips - TwipsWidth(picDivider1) -
+           panels->LeastWidth() - 100;
+}
+
 void MainForm::picDivider1_MouseMove(int /*button*/, int /*shift*/, int x, int /*y*/) {
     if (!Dragging)
         return;
-    const int p = TwipsLeft(picDivider1) + x - DragStart;
+    // The set's panels keep the least width they work in.
+    const int p = std::min(TwipsLeft(picDivider1) + x - DragStart, kMarginTwips + ListPaneMost());
     if (p <= 119)
         return;
     if (p - TwipsLeft(DataGrid1) > 50)
         SetTwipsWidth(DataGrid1, p - TwipsLeft(DataGrid1));
     Frame1->resize(DataGrid1->width(), Frame1->height());
+    grid1Width_ = TwipsWidth(DataGrid1);
     SetTwipsWidth(Shape2, TwipsWidth(Frame1));
     DataGrid1->raise();
     SetTwipsLeft(picDivider1, TwipsLeft(DataGrid1) + TwipsWidth(DataGrid1));
@@ -937,7 +1011,7 @@ bool MainForm::Form_QueryUnload() {
         }
         for (int i = 0; i < int(kGridColumns.size()) && i < DataGrid1->Cols(); ++i)
             WriteSetting(keys::MainGridCol(i), DataGrid1->ColWidth(i));
-        WriteSetting(keys::Grid1Width, PixelsToTwipsX(Frame1->width()));
+        WriteSetting(keys::Grid1Width, grid1Width_);
         WriteSetting(keys::Picture1Height, panels->Picture1Height());
         WriteSetting(keys::Grid2Width, panels->Grid2Width());
         WriteSetting(keys::MainDestination, cmbDestination->currentIndex());

@@ -151,6 +151,9 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();
+    // Gives the window its stored place, size and state, made usable whatever the settings file
+    // holds, and reads the stored pane sizes.
+    void PlaceWindow();
 
     void FillMainLookupCombos();
     void EditMainLookup(QComboBox* combo, const QString& table, const QString& orderColumn);
@@ -172,7 +175,12 @@ private:
     // Makes the row of the set shown current again, without the selection step.
     void ReturnToShownSet();
     void PlaceSortArrow(int column);
+    // The widest the set list pane can be while the set's panels keep their least width (twips).
+    int ListPaneMost() const;
     void OpenSetEditor(bool isNew, int key);
 
     bool blankRow_ = false; // SetList holds the unsaved blank row of an empty list
+    // The width of the set list pane the user chose (twips): what the settings file keeps. A
+    // window too narrow for it and the set's panels shows the pane narrower for the time being.
+    int grid1Width_ = 8000;
 };

@@ -12,9 +12,12 @@
 #include "controls/isButton.h"
 #include "platform/Twips.h"
 
+#include <QHeaderView>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace panels_fixture;
@@ -38,6 +41,15 @@ private slots:
     void cleanup();
     void layoutPass();
     void narrowFrameKeepsWidths();
+    void lowFrameCanvasYieldsFirst_data();
+    void lowFrameCanvasYieldsFirst();
+    void tinyFrameKeepsTheCanvasStrip();
+    void narrowFrameListYieldsToWearLog_data();
+    void narrowFrameListYieldsToWearLog();
+    void dragsStopAtTheLeastSizes();
+    void junkSizesRefused_data();
+    void junkSizesRefused();
+    void junkPaneSizesKeepThePrevious();
     void horizontalDivider_data();
     void horizontalDivider();
     void horizontalDividerRefitsScrollBar();
@@ -96,11 +108,154 @@ void TestPanelLayout::narrowFrameKeepsWidths() {
     PanelHost host(12000, 11000);
     SetPanels* p = host.panels;
     const int viewportWidth = p->canvas->ViewportWidth();
-    const int listHeight = TwipsHeight(p->components->lstComponents);
-    // Too narrow for the viewport beside the scroll bar, too low for the list: both keep their size.
-    host.layoutTo(40 + TwipsWidth(p->canvas->vs) + 150, TwipsTop(p->components->lstComponents) + 100);
+    // Too narrow for the viewport beside the scroll bar: it keeps its width.
+    host.layoutTo(40 + TwipsWidth(p->canvas->vs) + 150, 11000);
     QCOMPARE(p->canvas->ViewportWidth(), viewportWidth);
-    QCOMPARE(TwipsHeight(p->components->lstComponents), listHeight);
+}
+
+void TestPanelLayout::lowFrameCanvasYieldsFirst_data() {
+    QTest::addColumn<int>("frameHeight"); // 0: just the canvas's strip and the list's least height
+    QTest::newRow("room for all") << 11000;
+    QTest::newRow("canvas a little lower") << 8000;
+    QTest::newRow("canvas much lower") << 4500;
+    QTest::newRow("canvas down to its strip") << 0;
+}
+
+// However low the frame, the list and the wear log keep their least height and stay inside it;
+// the canvas gives up its height first, down to a strip, and takes the height chosen for it back
+// when the frame grows again.
+void TestPanelLayout::lowFrameCanvasYieldsFirst() {
+    QFETCH(int, frameHeight);
+    PanelHost host(12000, 11000);
+    SetPanels* p = host.panels;
+    LayOut(host, 2500, 6000);
+    const int least = p->LeastBottomHeight();
+    const int above = TwipsTop(p->canvas->Picture1) + TwipsHeight(p->picDivider2) + 50;
+    if (frameHeight == 0)
+        frameHeight = above + 450 + least;
+
+    host.layoutTo(12000, frameHeight);
+    const QRect list = TwipsRect(p->components->lstComponents);
+    const QRect log = TwipsRect(p->wearLog->DataGrid3);
+    QCOMPARE(list.y() + list.height(), frameHeight - 50);
+    QVERIFY2(list.height() >= least, qPrintable(QString::number(list.height())));
+    QCOMPARE(log.y(), list.y());
+    QCOMPARE(log.height(), list.height());
+    // The wear log shows its header and at least three rows.
+    FlexGrid* grid = p->wearLog->DataGrid3;
+    QVERIFY(grid->viewport()->height() >= 3 * grid->verticalHeader()->defaultSectionSize());
+    const int viewport = p->canvas->ViewportHeight();
+    QCOMPARE(viewport, std::max(450, std::min(6000, frameHeight - above - least)));
+    QCOMPARE(TwipsTop(p->picDivider2), TwipsTop(p->canvas->Picture1) + viewport);
+    QCOMPARE(p->Picture1Height(), 6000); // what the settings file keeps
+
+    host.layoutTo(12000, 11000);
+    QCOMPARE(p->canvas->ViewportHeight(), 6000);
+    QCOMPARE(TwipsHeight(p->components->lstComponents), 11000 - 50 - TwipsTop(p->components->lstComponents));
+}
+
+// Below that, the canvas keeps its strip and the list takes what is left, still inside the frame.
+void TestPanelLayout::tinyFrameKeepsTheCanvasStrip() {
+    PanelHost host(12000, 11000);
+    SetPanels* p = host.panels;
+    LayOut(host, 2500, 6000);
+    const int frameHeight = TwipsTop(p->canvas->Picture1) + 450 + TwipsHeight(p->picDivider2) + 600;
+    host.layoutTo(12000, frameHeight);
+    QCOMPARE(p->canvas->ViewportHeight(), 450);
+    const QRect list = TwipsRect(p->components->lstComponents);
+    QCOMPARE(list.y() + list.height(), frameHeight - 50);
+}
+
+void TestPanelLayout::narrowFrameListYieldsToWearLog_data() {
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("listWidth");
+    // list left 40, divider 90, wear log at least 1800, 50 to the edge
+    QTest::newRow("room for both") << 12000 << 2500;
+    QTest::newRow("list narrower") << 4000 << 4000 - 50 - 1800 - 90 - 40;
+    QTest::newRow("list down to its least") << 2500 << 1200;
+}
+
+void TestPanelLayout::narrowFrameListYieldsToWearLog() {
+    QFETCH(int, frameWidth);
+    QFETCH(int, listWidth);
+    PanelHost host(12000, 11000);
+    SetPanels* p = host.panels;
+    LayOut(host, 2500, 5000);
+    host.layoutTo(frameWidth, 11000);
+    QCOMPARE(TwipsWidth(p->components->lstComponents), listWidth);
+    const QRect log = TwipsRect(p->wearLog->DataGrid3);
+    QCOMPARE(log.x(), 40 + listWidth + TwipsWidth(p->picDivider3));
+    if (frameWidth >= p->LeastWidth()) {
+        QVERIFY(log.width() >= 1800);
+        QCOMPARE(log.x() + log.width(), frameWidth - 50);
+    }
+    QCOMPARE(p->Grid2Width(), 2500);
+}
+
+// A drag never takes the panes below or beside the divider under their least size.
+void TestPanelLayout::dragsStopAtTheLeastSizes() {
+    PanelHost host(12000, 8000);
+    SetPanels* p = host.panels;
+    LayOut(host, 2500, 4000);
+    Drag(p->picDivider2, QPoint(100, 2), QPoint(100, 2 + 1000));
+    QCOMPARE(TwipsHeight(p->components->lstComponents), p->LeastBottomHeight());
+    QCOMPARE(TwipsTop(p->components->lstComponents) + p->LeastBottomHeight(), 8000 - 50);
+    QCOMPARE(p->Picture1Height(), p->canvas->ViewportHeight());
+    Drag(p->picDivider3, QPoint(3, 50), QPoint(3 + 1000, 50));
+    QCOMPARE(TwipsWidth(p->wearLog->DataGrid3), 1800);
+    QCOMPARE(p->Grid2Width(), TwipsWidth(p->components->lstComponents));
+}
+
+// Sizes from a damaged settings file never reach the widgets as sums that overflow.
+void TestPanelLayout::junkSizesRefused_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("placed");
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    QTest::newRow("ordinary") << 150 << 300 << 1500 << 900 << true;
+    QTest::newRow("width of the least int") << 0 << 0 << small << 900 << false;
+    QTest::newRow("width of the largest int") << 0 << 0 << big << 900 << false;
+    QTest::newRow("left of the largest int") << big << 0 << 1500 << 900 << false;
+    QTest::newRow("top of the least int") << 0 << small << 1500 << 900 << false;
+    QTest::newRow("height of the least int") << 0 << 0 << 1500 << small << false;
+}
+
+void TestPanelLayout::junkSizesRefused() {
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, placed);
+    QWidget widget;
+    QVERIFY(SetTwipsRect(&widget, 15, 30, 150, 300));
+    const QRect before = widget.geometry();
+    QCOMPARE(SetTwipsRect(&widget, left, top, width, height), placed);
+    if (!placed) {
+        QCOMPARE(widget.geometry(), before);
+        QCOMPARE(TwipsRect(&widget), QRect(15, 30, 150, 300));
+    }
+}
+
+void TestPanelLayout::junkPaneSizesKeepThePrevious() {
+    PanelHost host(12000, 11000);
+    SetPanels* p = host.panels;
+    LayOut(host, 2600, 5000);
+    QWidget* list = p->components->lstComponents;
+    const QRect before = TwipsRect(list);
+    QVERIFY(!SetTwipsWidth(list, std::numeric_limits<int>::min()));
+    QVERIFY(!SetTwipsHeight(list, std::numeric_limits<int>::max()));
+    QVERIFY(!SetTwipsLeft(list, std::numeric_limits<int>::max()));
+    QVERIFY(!SetTwipsTop(list, std::numeric_limits<int>::min()));
+    QCOMPARE(TwipsRect(list), before);
+    p->SetPaneSizes(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    QCOMPARE(p->Grid2Width(), 2600);
+    QCOMPARE(p->Picture1Height(), 5000);
+    p->LayoutPanels();
+    QCOMPARE(TwipsWidth(p->components->lstComponents), 2600);
+    QCOMPARE(p->canvas->ViewportHeight(), 5000);
 }
 
 void TestPanelLayout::horizontalDivider_data() {

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QtTest>
+#include <limits>
 
 using namespace platform;
 
@@ -80,6 +82,38 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(area.intersects(QRect(w.pos(), QSize(300, 40))));
     }
+
+    // Whatever a settings file holds, the window gets a place where its title bar shows and a
+    // size it can be worked in. The offscreen screen is 800 x 800.
+    void storedPlacementMadeUsable_data() {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+        const int big = std::numeric_limits<int>::max();
+        const int small = std::numeric_limits<int>::min();
+        QTest::newRow("as stored") << QPoint(20, 30) << QSize(700, 500) << QRect(20, 30, 700, 500);
+        QTest::newRow("width 0: default size") << QPoint(20, 30) << QSize(0, 500) << QRect(20, 30, 719, 533);
+        QTest::newRow("negative height") << QPoint(20, 30) << QSize(700, -5) << QRect(20, 30, 719, 533);
+        QTest::newRow("below the least size") << QPoint(20, 30) << QSize(639, 500) << QRect(20, 30, 719, 533);
+        QTest::newRow("top far above the screen: default place")
+            << QPoint(20, -2000) << QSize(700, 500) << QRect(33, 33, 700, 500);
+        QTest::newRow("left far right") << QPoint(99999, 30) << QSize(700, 500) << QRect(33, 33, 700, 500);
+        QTest::newRow("larger than the screen: cut to it")
+            << QPoint(0, 0) << QSize(1066, 933) << QRect(0, 0, 800, 800);
+        QTest::newRow("huge") << QPoint(0, 0) << QSize(big / 15, big / 15) << QRect(0, 0, 800, 800);
+        QTest::newRow("partly off the screen, title bar on it")
+            << QPoint(650, 100) << QSize(700, 480) << QRect(650, 100, 700, 480);
+        QTest::newRow("extremes") << QPoint(small, big) << QSize(big, small) << QRect(33, 33, 719, 533);
+    }
+    void storedPlacementMadeUsable() {
+        QFETCH(QPoint, place);
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+        QCOMPARE(UsableWindowRect(place, size, QRect(33, 33, 719, 533), QSize(640, 480)), expected);
+    }
+
+    void largestScreen() { QCOMPARE(LargestScreenSize(), QSize(800, 800)); }
 
     void twipsRoundTrip() {
         QCOMPARE(PixelsToTwipsX(TwipsToPixelsX(1500)), 1500);

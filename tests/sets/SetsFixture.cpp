@@ -1,12 +1,16 @@
 #include "SetsFixture.h"
 
 #include "controls/FlexGrid.h"
+#include "core/Settings.h"
+#include "platform/AppGlobals.h"
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QtTest>
 
 namespace fixture {
@@ -40,6 +44,22 @@ int AddSet(const QString& name, int destination, int weather, int temperature, c
 
 int AddCloth(const QString& name) {
     return InsertValue(QStringLiteral("Cloth"), QStringLiteral("Cloth"), name);
+}
+
+int AddPhotoCloth(const QString& name) {
+    const int key = AddCloth(name);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkMagenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    Recordset rs;
+    OpenRecordset(rs, QStringLiteral("select * from Cloth where PKey=") + QString::number(key));
+    rs.AppendChunk(QStringLiteral("Photo"), bytes);
+    SaveBatch(rs);
+    rs.Close();
+    return key;
 }
 
 void AddComponent(int set, int cloth, int top, int left, int height, int width) {
@@ -100,6 +120,26 @@ void ClickHeader(FlexGrid* grid, int column, Qt::MouseButton button) {
                         header->height() / 2);
     QTest::mousePress(header->viewport(), button, {}, middle);
     QTest::mouseRelease(header->viewport(), button, {}, middle);
+}
+
+void PrepareMainWindow(int widthTwips, int heightTwips, int grid1WidthTwips) {
+    CaptionText.fill(QString());
+    SplashClosed = true;
+    WriteSetting(keys::MainState, 0);
+    WriteSetting(keys::MainTop, 0);
+    WriteSetting(keys::MainLeft, 0);
+    WriteSetting(keys::MainWidth, widthTwips);
+    WriteSetting(keys::MainHeight, heightTwips);
+    WriteSetting(keys::Grid1Width, grid1WidthTwips);
+}
+
+std::unique_ptr<MainForm> OpenMainWindow() {
+    auto w = std::make_unique<MainForm>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the main window did not become active");
+    return w;
 }
 
 void ClickRow(FlexGrid* grid, int row) {

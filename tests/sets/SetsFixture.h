@@ -20,6 +20,8 @@ int AddLookup(const QString& table, const QString& name);
 int AddSet(const QString& name, int destination = 0, int weather = 0, int temperature = 0,
            const QString& comments = QString());
 int AddCloth(const QString& name);
+// A garment with a small solid photo.
+int AddPhotoCloth(const QString& name);
 void AddComponent(int set, int cloth, int top = 0, int left = 0, int height = 0, int width = 0);
 void AddWearDate(int set, const QDate& date);
 
@@ -34,6 +36,12 @@ QStringList GridColumn(const FlexGrid* grid, int column);
 void ClickHeader(FlexGrid* grid, int column, Qt::MouseButton button = Qt::LeftButton);
 // Makes a data row current as a user click does.
 void ClickRow(FlexGrid* grid, int row);
+
+// A start as after the splash window, without captions, with the main window stored in the
+// normal state at the screen's top-left corner, of this size and set list pane width (twips).
+void PrepareMainWindow(int widthTwips, int heightTwips, int grid1WidthTwips);
+// The main window shown and active.
+std::unique_ptr<MainForm> OpenMainWindow();
 
 // Drives the next modal window of type T with the given steps; the window's result is returned.
 template <class T> void OnDialog(ScriptedDialogs& dialogs, std::function<void(T*)> steps) {

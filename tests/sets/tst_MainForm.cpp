@@ -477,7 +477,10 @@ void TestMainForm::closingWritesSettings() {
         QCOMPARE(Setting(keys::MainHeight).toInt(), platform::PixelsToTwipsY(w.height()));
     }
     QCOMPARE(Setting(keys::MainGridCol(1)), QStringLiteral("3000"));
-    QCOMPARE(Setting(keys::Grid1Width).toInt(), platform::PixelsToTwipsX(w.Frame1->width()));
+    // The set list pane shows narrower in this window than the width chosen for it, which the
+    // file keeps.
+    QVERIFY(w.Frame1->width() < platform::TwipsToPixelsX(8000));
+    QCOMPARE(Setting(keys::Grid1Width), QStringLiteral("8000"));
     QCOMPARE(Setting(keys::Grid2Width), QStringLiteral("2600"));
     QCOMPARE(Setting(keys::MainDestination), QStringLiteral("0"));
     QCOMPARE(Setting(keys::MainWeather), QStringLiteral("-1"));

@@ -23,11 +23,9 @@
 #include "storage/Recordset.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -38,23 +36,6 @@ using namespace fixture;
 Q_DECLARE_METATYPE(QList<QRect>)
 
 namespace {
-
-// A garment with a small solid photo.
-int AddPhotoCloth(const QString& name) {
-    const int key = AddCloth(name);
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select * from Cloth where PKey=") + QString::number(key));
-    rs.AppendChunk(QStringLiteral("Photo"), bytes);
-    SaveBatch(rs);
-    rs.Close();
-    return key;
-}
 
 // A set whose garments have photos and these placements (left, top, width, height).
 int AddPlacedSet(const QString& name, const QList<QRect>& places) {
@@ -152,34 +133,16 @@ private slots:
     void failingSaveKeepsSetShown();
 
 private:
-    // A shown, active main window of 16000 x 11000 twips with the set list 6000 wide.
-    std::unique_ptr<MainForm> OpenWindow();
     std::unique_ptr<SetsWorld> world;
 };
 
 void TestMainFormComposition::init() {
     world = std::make_unique<SetsWorld>();
-    CaptionText.fill(QString());
-    SplashClosed = true;
-    WriteSetting(keys::MainState, 0);
-    WriteSetting(keys::MainTop, 0);
-    WriteSetting(keys::MainLeft, 0);
-    WriteSetting(keys::MainWidth, 16000);
-    WriteSetting(keys::MainHeight, 11000);
-    WriteSetting(keys::Grid1Width, 6000);
+    PrepareMainWindow(16000, 11000, 6000);
 }
 
 void TestMainFormComposition::cleanup() {
     world.reset();
-}
-
-std::unique_ptr<MainForm> TestMainFormComposition::OpenWindow() {
-    auto w = std::make_unique<MainForm>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("the main window did not become active");
-    return w;
 }
 
 void TestMainFormComposition::placementOnLoad_data() {
@@ -201,7 +164,7 @@ void TestMainFormComposition::placementOnLoad() {
     QFETCH(QList<QRect>, stored);
     QFETCH(QList<QRect>, shown);
     const int set = AddPlacedSet(QStringLiteral("Placed"), stored);
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     QCOMPARE(w->CurrentSetKey, set);
     QCOMPARE(Frames(*w), shown);
     for (int i = 0; i < shown.size(); ++i)
@@ -213,7 +176,7 @@ void TestMainFormComposition::panelControlsAtLoad() {
     CaptionText[10] = QStringLiteral("Hinzu");
     CaptionText[11] = QStringLiteral("Weg");
     AddCloth(QStringLiteral("Scarf"));
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     ComponentsPanel* panel = w->panels->components;
     QCOMPARE(panel->btnEditComp->text(), QStringLiteral("Bearbeiten"));
     QCOMPARE(panel->btnAddComp->text(), QStringLiteral("Hinzu"));
@@ -230,7 +193,7 @@ void TestMainFormComposition::panelControlsAtLoad() {
 void TestMainFormComposition::dragAndResizeWrittenOnSelectingAnotherSet() {
     const int first = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}, {2500, 300, 1200, 1500}});
     const int second = AddPlacedSet(QStringLiteral("B"), {{100, 100, 1000, 1000}});
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     CompositionCanvas* canvas = w->panels->canvas;
     Mouse mouse;
     mouse.drag(canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5 + 10));
@@ -256,7 +219,7 @@ void TestMainFormComposition::dragAndResizeWrittenOnSelectingAnotherSet() {
 void TestMainFormComposition::setListLosingFocusWritesPending() {
     const int set = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
     AddWearDate(set, QDate(2024, 5, 1));
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     Mouse mouse;
     mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
     FlexGrid* log = w->panels->wearLog->DataGrid3;
@@ -278,7 +241,7 @@ void TestMainFormComposition::closingWritesPendingAndPlacementComesBack() {
     AddWearDate(set, QDate(2024, 5, 1));
     QList<QRect> shown;
     {
-        auto w = OpenWindow();
+        auto w = OpenMainWindow();
         Mouse mouse;
         // Odd numbers of pixels: twips that are not whole pixels of other scales.
         mouse.drag(w->panels->canvas->imgPicture[1], QPoint(4, 4), QPoint(4 + 37, 4 + 53));
@@ -296,7 +259,7 @@ void TestMainFormComposition::closingWritesPendingAndPlacementComesBack() {
     QCOMPARE(shown[1], QRect(1020 + 555, 20 + 795, 1000, 1195));
     QVERIFY(StoredDates(set).isEmpty());
 
-    auto again = OpenWindow();
+    auto again = OpenMainWindow();
     QCOMPARE(again->CurrentSetKey, set);
     QCOMPARE(Frames(*again), shown);
 }
@@ -305,7 +268,7 @@ void TestMainFormComposition::menuCloseWritesPending() {
     const int set = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
     AddWearDate(set, QDate(2024, 3, 5));
     AddWearDate(set, QDate(2024, 4, 6));
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     Mouse mouse;
     mouse.drag(w->panels->canvas->imgPicture[0], QPoint(5, 5), QPoint(5 + 20, 5));
     FlexGrid* log = w->panels->wearLog->DataGrid3;
@@ -339,7 +302,7 @@ void TestMainFormComposition::removeLastAndMiddleRow() {
     const int set = AddPlacedSet(
         QStringLiteral("A"),
         {{100, 100, 900, 900}, {1100, 100, 900, 900}, {2100, 100, 900, 900}, {3100, 100, 900, 900}});
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     ComponentsPanel* panel = w->panels->components;
     // The last row, with the Delete key.
     panel->lstComponents->setCurrentRow(3);
@@ -370,7 +333,7 @@ void TestMainFormComposition::sameGarmentTwiceAndDeletedGarment() {
     const int other = AddSet(QStringLiteral("Other"));
     const int scarf = AddPhotoCloth(QStringLiteral("Scarf"));
     AddComponent(set, 9999, 100, 100, 500, 500); // a garment deleted since
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     QCOMPARE(w->CurrentSetKey, set);
     for (int i = 0; i < 2; ++i) {
         OnDialog<frmClothes>(world->dialogs, [scarf](frmClothes* clothes) {
@@ -399,7 +362,7 @@ void TestMainFormComposition::sameGarmentTwiceAndDeletedGarment() {
 void TestMainFormComposition::confirmDateInLastRowStoresAtOnce() {
     const int set = AddSet(QStringLiteral("Worn"));
     AddWearDate(set, QDate(2024, 3, 5));
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     WearLog* log = w->panels->wearLog;
     FlexGrid* grid = log->DataGrid3;
     QCOMPARE(grid->Rows(), 3);
@@ -420,7 +383,7 @@ void TestMainFormComposition::blankingThenSwitchingSets() {
     AddSet(QStringLiteral("Other"));
     AddWearDate(set, QDate(2024, 3, 5));
     AddWearDate(set, QDate(2024, 4, 6));
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     FlexGrid* grid = w->panels->wearLog->DataGrid3;
     grid->SetCol(1);
     grid->SetRow(1);
@@ -436,7 +399,7 @@ void TestMainFormComposition::blankingThenSwitchingSets() {
 void TestMainFormComposition::headerDoubleClickOpensNoPicker() {
     const int set = AddSet(QStringLiteral("Worn"));
     AddWearDate(set, QDate(2024, 3, 5));
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     FlexGrid* grid = w->panels->wearLog->DataGrid3;
     grid->SetCol(1);
     grid->SetRow(1);
@@ -459,7 +422,7 @@ void TestMainFormComposition::listDividerThresholds_data() {
 void TestMainFormComposition::listDividerThresholds() {
     QFETCH(int, toTwips);
     QFETCH(int, gridWidth);
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     QCOMPARE(TwipsLeft(w->DataGrid1), 60);
     QCOMPARE(TwipsLeft(w->picDivider1), 6060);
     const QPoint grip(2, 100);
@@ -481,7 +444,7 @@ void TestMainFormComposition::paneSizesKeptBetweenRuns() {
     WriteSetting(keys::Grid2Width, 2600);
     WriteSetting(keys::Picture1Height, 4000);
     {
-        auto w = OpenWindow();
+        auto w = OpenMainWindow();
         SetPanels* p = w->panels;
         QCOMPARE(p->Grid2Width(), 2600);
         QCOMPARE(p->Picture1Height(), 4000);
@@ -497,7 +460,7 @@ void TestMainFormComposition::paneSizesKeptBetweenRuns() {
     QCOMPARE(ReadSetting(keys::Picture1Height), QStringLiteral("4300"));
     QCOMPARE(ReadSetting(keys::Grid2Width), QStringLiteral("3200"));
     QCOMPARE(ReadSetting(keys::Grid1Width), QStringLiteral("4500"));
-    auto again = OpenWindow();
+    auto again = OpenMainWindow();
     QCOMPARE(again->panels->Picture1Height(), 4300);
     QCOMPARE(again->panels->Grid2Width(), 3200);
     QCOMPARE(TwipsWidth(again->DataGrid1), 4500);
@@ -506,7 +469,7 @@ void TestMainFormComposition::paneSizesKeptBetweenRuns() {
 void TestMainFormComposition::failingSaveKeepsSetShown() {
     const int first = AddPlacedSet(QStringLiteral("A"), {{300, 400, 1500, 900}});
     AddPlacedSet(QStringLiteral("B"), {{100, 100, 1000, 1000}});
-    auto w = OpenWindow();
+    auto w = OpenMainWindow();
     Execute(QStringLiteral("create trigger NoMore before update on KitSet begin "
                            "select raise(abort, 'the disk is full'); end"));
     Mouse mouse;
