@@ -122,6 +122,14 @@ void cJpeg::SetSamplingFrequencies(int h1, int v1, int h2, int v2, int h3, int v
         // More blocks in one unit than decoders accept would make a file nobody can read.
         if (h1 * v1 + h2 * v2 + h3 * v3 > kMaxBlocksPerUnit)
             Fail("Invalid Sampling Value");
+        // Decoders enlarge a component only by whole factors: each factor must divide the largest.
+        const int hmax = std::max({h1, h2, h3}), vmax = std::max({v1, v2, v3});
+        for (const int h : {h1, h2, h3})
+            if (hmax % h != 0)
+                Fail("Invalid Sampling Value");
+        for (const int v : {v1, v2, v3})
+            if (vmax % v != 0)
+                Fail("Invalid Sampling Value");
     }
     components_.clear();
     if (grey) {

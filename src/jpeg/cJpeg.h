@@ -27,7 +27,9 @@ public:
     void Quality(int quality);
     int Quality() const { return quality_; }
 
-    // Factors 1..4. H2, V2, H3 and V3 all 0 make a greyscale picture (one component, 1 x 1).
+    // Factors 1..4, each dividing the largest of its direction, at most 10 blocks per unit; other
+    // layouts raise "Invalid Sampling Value" and leave the layout as it was. H2, V2, H3 and V3 all 0
+    // make a greyscale picture (one component, 1 x 1).
     void SetSamplingFrequencies(int h1, int v1, int h2, int v2, int h3, int v3);
 
     // Takes width x height pixels at (left, top) of the surface and fills the sample planes.

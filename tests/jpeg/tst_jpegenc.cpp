@@ -110,6 +110,9 @@ private slots:
         QTest::newRow("sampling factor 5")
             << QStringList{QStringLiteral("--sampling"), QStringLiteral("5x1,1x1,1x1"), photoPng_, out}
             << QStringLiteral("Invalid Sampling Value");
+        QTest::newRow("sampling not whole ratios")
+            << QStringList{QStringLiteral("--sampling"), QStringLiteral("3x1,2x1,3x1"), photoPng_, out}
+            << QStringLiteral("Invalid Sampling Value");
         QTest::newRow("sampling and grey")
             << QStringList{QStringLiteral("--grey"), QStringLiteral("--sampling"),
                            QStringLiteral("1x1,1x1,1x1"), photoPng_, out}
