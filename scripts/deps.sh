@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   libjpeg-turbo-progs poppler-utils imagemagick fonts-dejavu-core
+  libjpeg62-turbo-dev mate-backgrounds valgrind
 )
 missing=()
 for p in "${packages[@]}"; do
