@@ -261,13 +261,22 @@ long StatusKb(const char* field) {
     return -1;
 }
 
-// Child modes, run in a fresh process: "--count ours|turbo PPM" encodes once (for callgrind),
-// "--memory ours|turbo PPM" prints the peak RSS above the RSS before the encoding, in KB.
+// Child modes, run in a fresh process with ours|turbo PPM OUT: "--count" encodes once (for
+// callgrind), "--memory" prints the peak RSS above the RSS before the encoding, in KB, and
+// "--profile" encodes 30 times (for a profiler).
 int RunChild(const QString& mode, const QString& encoder, const QString& ppm, const QString& out) {
     const QImage picture = LoadPicture(ppm);
     if (picture.isNull())
         return 1;
     const bool ours = encoder == QLatin1String("ours");
+    if (mode == QLatin1String("--profile")) {
+        for (int i = 0; i < 30; ++i) {
+            QFile::remove(out);
+            if (!(ours ? EncodeOurs(picture, out) : EncodeTurbo(picture, out)))
+                return 1;
+        }
+        return 0;
+    }
     // Start the peak anew at what is resident now (the picture loaded, its file read).
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
@@ -328,7 +337,8 @@ void PrintRow(const char* label, const Series& s, qint64 bytes, double psnr = -1
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && (std::strcmp(argv[1], "--count") == 0 || std::strcmp(argv[1], "--memory") == 0)) {
+    if (argc == 5 && (std::strcmp(argv[1], "--count") == 0 || std::strcmp(argv[1], "--memory") == 0 ||
+                      std::strcmp(argv[1], "--profile") == 0)) {
         QCoreApplication app(argc, argv);
         const QStringList args = app.arguments();
         return RunChild(args[1], args[2], args[3], args[4]);
