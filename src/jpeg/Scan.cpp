@@ -155,33 +155,47 @@ BZE_INLINE int Magnitude(int value) {
     return std::bit_width(static_cast<unsigned>(value < 0 ? -value : value));
 }
 
-// Keeps the block's DC and non-zero AC coefficients and counts its symbols: the DC difference
-// category, then AC run/size symbols with run-of-16 and end-of-block. Returns the values' end.
-BZE_INLINE std::int16_t* KeepAndCount(const std::int16_t* natural, std::uint64_t kept, int& lastDc,
-                                      SymbolFrequencies& dc, SymbolFrequencies& ac, std::uint64_t& valueBits,
-                                      std::int16_t* values) {
-    const int dcSize = Magnitude(natural[0] - lastDc);
+// Magnitude bits of a value of the given size: the value itself, or value - 1 when negative.
+BZE_INLINE std::uint32_t ValueBits(int value, int size) {
+    return static_cast<std::uint32_t>(value + (value >> 31)) & ((1u << size) - 1);
+}
+
+// Keeps and counts the block's symbols: the count, the DC difference category, then AC run/size
+// symbols with run-of-16 and end-of-block; the DC's and every non-zero AC's magnitude bits beside.
+BZE_INLINE void KeepSymbols(const std::int16_t* natural, std::uint64_t nonZero, int& lastDc, SymbolFrequencies& dc,
+                            SymbolFrequencies& ac, std::uint64_t& valueBits, std::uint8_t*& symbols,
+                            std::uint16_t*& bits) {
+    std::uint8_t* count = symbols++;
+    const int diff = natural[0] - lastDc;
     lastDc = natural[0];
-    *values++ = natural[0];
+    const int dcSize = Magnitude(diff);
+    *symbols++ = static_cast<std::uint8_t>(dcSize);
+    *bits++ = static_cast<std::uint16_t>(ValueBits(diff, dcSize));
     ++dc[static_cast<std::size_t>(dcSize)];
-    std::uint64_t bits = static_cast<std::uint64_t>(dcSize);
+    std::uint64_t total = static_cast<std::uint64_t>(dcSize);
     int previous = 0;
-    for (std::uint64_t m = kept & ~std::uint64_t{1}; m != 0; m &= m - 1) {
+    for (std::uint64_t m = nonZero & ~std::uint64_t{1}; m != 0; m &= m - 1) {
         const int k = std::countr_zero(m);
         int run = k - previous - 1;
-        for (; run > 15; run -= 16)
+        for (; run > 15; run -= 16) {
+            *symbols++ = 0xF0;
             ++ac[0xF0];
-        const std::int16_t value = natural[kNaturalOf[static_cast<std::size_t>(k)]];
-        *values++ = value;
+        }
+        const int value = natural[kNaturalOf[static_cast<std::size_t>(k)]];
         const int size = Magnitude(value);
-        ++ac[static_cast<std::size_t>((run << 4) | size)];
-        bits += static_cast<std::uint64_t>(size);
+        const auto symbol = static_cast<std::uint8_t>((run << 4) | size);
+        *symbols++ = symbol;
+        *bits++ = static_cast<std::uint16_t>(ValueBits(value, size));
+        ++ac[symbol];
+        total += static_cast<std::uint64_t>(size);
         previous = k;
     }
-    if (previous != 63)
+    if (previous != 63) {
+        *symbols++ = 0;
         ++ac[0];
-    valueBits += bits;
-    return values;
+    }
+    *count = static_cast<std::uint8_t>(symbols - count - 1);
+    valueBits += total;
 }
 
 // One unit's blocks: which component each belongs to and where it lies in the unit.
@@ -202,28 +216,18 @@ std::vector<UnitBlock> UnitBlocks(const ScanLayout& layout) {
     return blocks;
 }
 
-// Top-left sample of unit (ux, uy) in a component's plane.
-std::ptrdiff_t UnitOrigin(const ScanComponent& c, int ux, int uy) {
-    return static_cast<std::ptrdiff_t>(uy) * c.v * 8 * c.stride + static_cast<std::ptrdiff_t>(ux) * c.h * 8;
-}
-
 BZE_VECTOR_CLONES
-void TransformAll(const ScanLayout& layout, const std::vector<UnitBlock>& unit, std::uint64_t* kept,
-                  std::int16_t* values, SymbolCounts& counts) {
-    int lastDc[4] = {0, 0, 0, 0};
+void TransformRow(const ScanLayout& layout, const std::vector<UnitBlock>& unit, int* lastDc, SymbolCounts& counts,
+                  std::uint8_t*& symbols, std::uint16_t*& bits) {
     alignas(32) std::int16_t natural[64];
-    for (int uy = 0; uy < layout.unitsDown; ++uy) {
-        for (int ux = 0; ux < layout.unitsAcross; ++ux) {
-            for (const UnitBlock& b : unit) {
-                const ScanComponent& c = layout.components[static_cast<std::size_t>(b.component)];
-                const std::int16_t* samples = c.plane + UnitOrigin(c, ux, uy) + b.offset;
-                DctQuantise(samples, c.stride, c.divisors, natural);
-                const std::uint64_t mask = ZigzagNonZero(NaturalNonZero(natural)) | 1;
-                const auto table = static_cast<std::size_t>(c.table);
-                values = KeepAndCount(natural, mask, lastDc[b.component], counts.dc[table], counts.ac[table],
-                                      counts.valueBits, values);
-                *kept++ = mask;
-            }
+    for (int ux = 0; ux < layout.unitsAcross; ++ux) {
+        for (const UnitBlock& b : unit) {
+            const ScanComponent& c = layout.components[static_cast<std::size_t>(b.component)];
+            const std::int16_t* samples = c.plane + static_cast<std::ptrdiff_t>(ux) * c.h * 8 + b.offset;
+            DctQuantise(samples, c.stride, c.divisors, natural);
+            const auto table = static_cast<std::size_t>(c.table);
+            KeepSymbols(natural, ZigzagNonZero(NaturalNonZero(natural)), lastDc[b.component], counts.dc[table],
+                        counts.ac[table], counts.valueBits, symbols, bits);
         }
     }
 }
@@ -297,33 +301,20 @@ private:
     int free_ = 64;
 };
 
-// Magnitude bits of a value of the given size: the value itself, or value - 1 when negative.
-BZE_INLINE std::uint32_t ValueBits(int value, int size) {
-    return static_cast<std::uint32_t>(value + (value >> 31)) & ((1u << size) - 1);
-}
-
-BZE_INLINE const std::int16_t* EncodeBlock(BitWriter& out, const std::int16_t* values, std::uint64_t kept,
-                                           int& lastDc, const HuffmanCode& dc, const HuffmanCode& ac) {
-    const int diff = *values - lastDc;
-    lastDc = *values++;
-    const int dcSize = Magnitude(diff);
-    out.Put((dc.code[static_cast<std::size_t>(dcSize)] << dcSize) | ValueBits(diff, dcSize),
+// One block's kept symbols through the codes of its tables.
+BZE_INLINE void EncodeBlock(BitWriter& out, const std::uint8_t*& symbols, const std::uint16_t*& bits,
+                            const HuffmanCode& dc, const HuffmanCode& ac) {
+    const int count = *symbols++;
+    const int dcSize = *symbols++;
+    out.Put((dc.code[static_cast<std::size_t>(dcSize)] << dcSize) | *bits++,
             dc.size[static_cast<std::size_t>(dcSize)] + dcSize);
-    int previous = 0;
-    for (std::uint64_t m = kept & ~std::uint64_t{1}; m != 0; m &= m - 1) {
-        const int k = std::countr_zero(m);
-        int run = k - previous - 1;
-        for (; run > 15; run -= 16)
-            out.Put(ac.code[0xF0], ac.size[0xF0]);
-        const int value = *values++;
-        const int size = Magnitude(value);
-        const auto symbol = static_cast<std::size_t>((run << 4) | size);
-        out.Put((ac.code[symbol] << size) | ValueBits(value, size), ac.size[symbol] + size);
-        previous = k;
+    for (int i = 1; i < count; ++i) {
+        const std::uint8_t symbol = *symbols++;
+        const int size = symbol & 15;
+        const std::uint32_t value = size != 0 ? *bits : 0;
+        bits += size != 0;
+        out.Put((ac.code[symbol] << size) | value, ac.size[symbol] + size);
     }
-    if (previous != 63)
-        out.Put(ac.code[0], ac.size[0]);
-    return values;
 }
 
 } // namespace
@@ -335,31 +326,26 @@ std::size_t ScanLayout::BlockCount() const {
     return perUnit * static_cast<std::size_t>(unitsAcross) * static_cast<std::size_t>(unitsDown);
 }
 
-Coefficients TransformScan(const ScanLayout& layout, SymbolCounts& counts) {
-    const std::size_t blocks = layout.BlockCount();
-    // Room for every coefficient; only the pages the kept ones reach are ever touched.
-    Coefficients result{std::make_unique_for_overwrite<std::uint64_t[]>(blocks),
-                        std::make_unique_for_overwrite<std::int16_t[]>(blocks * 64)};
-    TransformAll(layout, UnitBlocks(layout), result.kept.get(), result.values.get(), counts);
-    return result;
+ScanSymbols::ScanSymbols(const ScanLayout& layout)
+    : symbols_(std::make_unique_for_overwrite<std::uint8_t[]>(layout.BlockCount() * 65)),
+      bits_(std::make_unique_for_overwrite<std::uint16_t[]>(layout.BlockCount() * 64)), symbolEnd_(symbols_.get()),
+      bitsEnd_(bits_.get()) {}
+
+void ScanSymbols::TransformUnitRow(const ScanLayout& layout) {
+    TransformRow(layout, UnitBlocks(layout), lastDc_.data(), counts_, symbolEnd_, bitsEnd_);
 }
 
-void EncodeScan(const ScanLayout& layout, const Coefficients& coefficients,
-                const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac, ByteSink& out) {
-    const std::vector<UnitBlock> unit = UnitBlocks(layout);
-    const std::size_t blocks = layout.BlockCount();
-    const std::int16_t* values = coefficients.values.get();
-    const std::uint64_t* kept = coefficients.kept.get();
-    int lastDc[4] = {0, 0, 0, 0};
+void ScanSymbols::Encode(const ScanLayout& layout, const std::array<HuffmanCode, 2>& dc,
+                         const std::array<HuffmanCode, 2>& ac, ByteSink& out) const {
+    std::vector<std::size_t> tables;
+    for (const UnitBlock& b : UnitBlocks(layout))
+        tables.push_back(static_cast<std::size_t>(layout.components[static_cast<std::size_t>(b.component)].table));
+    const std::uint8_t* symbols = symbols_.get();
+    const std::uint16_t* bits = bits_.get();
     BitWriter writer(out);
-    for (std::size_t i = 0; i < blocks;) {
-        for (const UnitBlock& b : unit) {
-            const auto table =
-                static_cast<std::size_t>(layout.components[static_cast<std::size_t>(b.component)].table);
-            values = EncodeBlock(writer, values, kept[i], lastDc[b.component], dc[table], ac[table]);
-            ++i;
-        }
-    }
+    while (symbols != symbolEnd_)
+        for (const std::size_t t : tables)
+            EncodeBlock(writer, symbols, bits, dc[t], ac[t]);
     writer.Finish();
 }
 

@@ -5,6 +5,7 @@
 #include "jpeg/DrawingSurface.h"
 #include "jpeg/JpegError.h"
 #include "jpeg/JpegTables.h"
+#include "jpeg/Scan.h"
 
 #include <array>
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace jpeg {
-
-class ByteSink;
 
 class cJpeg {
 public:
@@ -32,8 +31,10 @@ public:
     // make a greyscale picture (one component, 1 x 1).
     void SetSamplingFrequencies(int h1, int v1, int h2, int v2, int h3, int v3);
 
-    // Takes width x height pixels at (left, top) of the surface and fills the sample planes.
-    // The planes stay empty when the surface gives no pixels or the size cannot be encoded.
+    // Takes width x height pixels at (left, top) of the surface and transforms them, one row of
+    // units at a time, into the symbols of the scan (the first pass of the encoding). Nothing is
+    // kept when the surface gives no pixels or the size cannot be encoded. A later change of the
+    // layout or of the quality drops what was sampled.
     void SampleHDC(DrawingSurface& hdc, int width, int height, int left, int top);
 
     // Bytes written into a comment segment as they are (at most 65533, the room of one segment).
@@ -50,15 +51,15 @@ private:
         int tq = 0;       // quantisation table number
         int width = 0;    // plane size: the picture's blocks padded to whole units
         int height = 0;
-        std::unique_ptr<std::int16_t[]> plane; // level-shifted samples, row after row
     };
     struct QuantTable {
         std::array<std::uint16_t, 64> values{}; // zigzag order
         std::array<float, 64> divisors{};       // zigzag order, DCT scale folded in
     };
 
-    // Sampling: the picture through the surface into level-shifted planes.
+    // Sampling: the picture through the surface into level-shifted samples, transformed as it goes.
     bool SamplePlanes(DrawingSurface& hdc, const SourceRect& source);
+    ScanLayout Layout() const;
     // Quantisation tables from the base tables and the quality.
     void BuildQuantTables();
     // The whole file in memory.
@@ -71,6 +72,8 @@ private:
     int quality_ = 0;
     std::string comment_;
     std::vector<ComponentInfo> components_;
+    std::array<std::array<float, 64>, 2> divisors_{}; // natural order, as the scan uses them
+    std::unique_ptr<ScanSymbols> scan_;               // the sampled picture's symbols
     int hmax_ = 1, vmax_ = 1;
     int width_ = 0, height_ = 0;
     int precision_ = 0;
