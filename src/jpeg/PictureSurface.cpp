@@ -75,17 +75,11 @@ bool PictureSurface::Blit(const SourceRect& source, int destWidth, int destHeigh
         const QRect from(source.left, source.top, source.width, source.height);
         const int kx = ShrinkFactor(source.width, destWidth), ky = ShrinkFactor(source.height, destHeight);
         if (picture_.rect().contains(from) && kx > 0 && ky > 0 && ky <= 4) {
-            constexpr int kRowsAtOnce = 32;
-            const Pixel* sourceRows[kRowsAtOnce * 4];
-            for (int done = 0; done < rowCount; done += kRowsAtOnce) {
-                const int count = std::min(kRowsAtOnce, rowCount - done);
-                for (int i = 0; i < count * ky; ++i)
-                    sourceRows[i] = reinterpret_cast<const Pixel*>(picture_.constScanLine(
-                                        from.top() + std::min((firstRow + done) * ky + i, from.height() - 1))) +
-                                    from.left();
-                ShrinkRows(sourceRows, from.width(), kx, ky, destWidth, count,
-                           scratch + static_cast<std::ptrdiff_t>(done) * destWidth);
-            }
+            ShrinkBand(
+                [&](int y) {
+                    return reinterpret_cast<const Pixel*>(picture_.constScanLine(from.top() + y)) + from.left();
+                },
+                from.width(), from.height(), kx, ky, destWidth, firstRow, rowCount, scratch);
             for (int r = 0; r < rowCount; ++r)
                 rows[r] = scratch + static_cast<std::ptrdiff_t>(r) * destWidth;
             return true;
