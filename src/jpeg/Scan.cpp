@@ -217,8 +217,12 @@ std::vector<UnitBlock> UnitBlocks(const ScanLayout& layout) {
 }
 
 BZE_VECTOR_CLONES
-void TransformRow(const ScanLayout& layout, const std::vector<UnitBlock>& unit, int* lastDc, SymbolCounts& counts,
-                  std::uint8_t*& symbols, std::uint16_t*& bits) {
+void TransformRow(const ScanLayout& layout, const std::vector<UnitBlock>& unit, std::array<int, 4>& lastDcKept,
+                  SymbolCounts& counts, std::uint8_t*& symbolsKept, std::uint16_t*& bitsKept) {
+    // Locals, which the symbol bytes written cannot alias.
+    std::uint8_t* symbols = symbolsKept;
+    std::uint16_t* bits = bitsKept;
+    std::array<int, 4> lastDc = lastDcKept;
     alignas(32) std::int16_t natural[64];
     for (int ux = 0; ux < layout.unitsAcross; ++ux) {
         for (const UnitBlock& b : unit) {
@@ -226,10 +230,13 @@ void TransformRow(const ScanLayout& layout, const std::vector<UnitBlock>& unit, 
             const std::int16_t* samples = c.plane + static_cast<std::ptrdiff_t>(ux) * c.h * 8 + b.offset;
             DctQuantise(samples, c.stride, c.divisors, natural);
             const auto table = static_cast<std::size_t>(c.table);
-            KeepSymbols(natural, ZigzagNonZero(NaturalNonZero(natural)), lastDc[b.component], counts.dc[table],
+            KeepSymbols(natural, ZigzagNonZero(NaturalNonZero(natural)), lastDc[static_cast<std::size_t>(b.component)], counts.dc[table],
                         counts.ac[table], counts.valueBits, symbols, bits);
         }
     }
+    symbolsKept = symbols;
+    bitsKept = bits;
+    lastDcKept = lastDc;
 }
 
 // --- Bit writer: a 64-bit accumulator; full words go out big-endian with a 00 after every FF.
@@ -332,7 +339,7 @@ ScanSymbols::ScanSymbols(const ScanLayout& layout)
       bitsEnd_(bits_.get()) {}
 
 void ScanSymbols::TransformUnitRow(const ScanLayout& layout) {
-    TransformRow(layout, UnitBlocks(layout), lastDc_.data(), counts_, symbolEnd_, bitsEnd_);
+    TransformRow(layout, UnitBlocks(layout), lastDc_, counts_, symbolEnd_, bitsEnd_);
 }
 
 void ScanSymbols::Encode(const ScanLayout& layout, const std::array<HuffmanCode, 2>& dc,
