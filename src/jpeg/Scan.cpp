@@ -160,42 +160,40 @@ BZE_INLINE std::uint32_t ValueBits(int value, int size) {
     return static_cast<std::uint32_t>(value + (value >> 31)) & ((1u << size) - 1);
 }
 
-// Keeps and counts the block's symbols: the count, the DC difference category, then AC run/size
-// symbols with run-of-16 and end-of-block; the DC's and every non-zero AC's magnitude bits beside.
-BZE_INLINE void KeepSymbols(const std::int16_t* natural, std::uint64_t nonZero, int& lastDc, SymbolFrequencies& dc,
-                            SymbolFrequencies& ac, std::uint64_t& valueBits, std::uint8_t*& symbols,
-                            std::uint16_t*& bits) {
-    std::uint8_t* count = symbols++;
+// Keeps and counts the block's symbols: the DC difference category, then AC run/size symbols with
+// run-of-16 and end-of-block, each with its table (`dcTable`, and the AC table after it) and
+// magnitude bits.
+constexpr int kItemSymbolBits = 10;
+
+BZE_INLINE std::uint32_t* KeepSymbols(const std::int16_t* natural, std::uint64_t nonZero, int& lastDc,
+                                      std::uint32_t dcTable, std::uint64_t* frequencies, std::uint32_t* items) {
     const int diff = natural[0] - lastDc;
     lastDc = natural[0];
     const int dcSize = Magnitude(diff);
-    *symbols++ = static_cast<std::uint8_t>(dcSize);
-    *bits++ = static_cast<std::uint16_t>(ValueBits(diff, dcSize));
-    ++dc[static_cast<std::size_t>(dcSize)];
-    std::uint64_t total = static_cast<std::uint64_t>(dcSize);
+    const std::uint32_t dcSymbol = dcTable << 8 | static_cast<std::uint32_t>(dcSize);
+    *items++ = dcSymbol | ValueBits(diff, dcSize) << kItemSymbolBits;
+    ++frequencies[dcSymbol];
+    const std::uint32_t ac = (dcTable + 1) << 8;
     int previous = 0;
     for (std::uint64_t m = nonZero & ~std::uint64_t{1}; m != 0; m &= m - 1) {
         const int k = std::countr_zero(m);
         int run = k - previous - 1;
         for (; run > 15; run -= 16) {
-            *symbols++ = 0xF0;
-            ++ac[0xF0];
+            *items++ = ac | 0xF0;
+            ++frequencies[ac | 0xF0];
         }
         const int value = natural[kNaturalOf[static_cast<std::size_t>(k)]];
         const int size = Magnitude(value);
-        const auto symbol = static_cast<std::uint8_t>((run << 4) | size);
-        *symbols++ = symbol;
-        *bits++ = static_cast<std::uint16_t>(ValueBits(value, size));
-        ++ac[symbol];
-        total += static_cast<std::uint64_t>(size);
+        const std::uint32_t symbol = ac | static_cast<std::uint32_t>(run << 4 | size);
+        *items++ = symbol | ValueBits(value, size) << kItemSymbolBits;
+        ++frequencies[symbol];
         previous = k;
     }
     if (previous != 63) {
-        *symbols++ = 0;
-        ++ac[0];
+        *items++ = ac;
+        ++frequencies[ac];
     }
-    *count = static_cast<std::uint8_t>(symbols - count - 1);
-    valueBits += total;
+    return items;
 }
 
 // One unit's blocks: which component each belongs to and where it lies in the unit.
@@ -217,26 +215,22 @@ std::vector<UnitBlock> UnitBlocks(const ScanLayout& layout) {
 }
 
 BZE_VECTOR_CLONES
-void TransformRow(const ScanLayout& layout, const std::vector<UnitBlock>& unit, std::array<int, 4>& lastDcKept,
-                  SymbolCounts& counts, std::uint8_t*& symbolsKept, std::uint16_t*& bitsKept) {
-    // Locals, which the symbol bytes written cannot alias.
-    std::uint8_t* symbols = symbolsKept;
-    std::uint16_t* bits = bitsKept;
-    std::array<int, 4> lastDc = lastDcKept;
+std::uint32_t* TransformRow(const ScanLayout& layout, const std::vector<UnitBlock>& unit, std::array<int, 4>& lastDcKept,
+                            std::uint64_t* frequencies, std::uint32_t* items) {
+    std::array<int, 4> lastDc = lastDcKept; // a local, which the items written cannot alias
     alignas(32) std::int16_t natural[64];
     for (int ux = 0; ux < layout.unitsAcross; ++ux) {
         for (const UnitBlock& b : unit) {
             const ScanComponent& c = layout.components[static_cast<std::size_t>(b.component)];
             const std::int16_t* samples = c.plane + static_cast<std::ptrdiff_t>(ux) * c.h * 8 + b.offset;
             DctQuantise(samples, c.stride, c.divisors, natural);
-            const auto table = static_cast<std::size_t>(c.table);
-            KeepSymbols(natural, ZigzagNonZero(NaturalNonZero(natural)), lastDc[static_cast<std::size_t>(b.component)], counts.dc[table],
-                        counts.ac[table], counts.valueBits, symbols, bits);
+            items = KeepSymbols(natural, ZigzagNonZero(NaturalNonZero(natural)),
+                                lastDc[static_cast<std::size_t>(b.component)], static_cast<std::uint32_t>(2 * c.table),
+                                frequencies, items);
         }
     }
-    symbolsKept = symbols;
-    bitsKept = bits;
     lastDcKept = lastDc;
+    return items;
 }
 
 // --- Bit writer: a 64-bit accumulator; full words go out big-endian with a 00 after every FF.
@@ -308,22 +302,6 @@ private:
     int free_ = 64;
 };
 
-// One block's kept symbols through the codes of its tables.
-BZE_INLINE void EncodeBlock(BitWriter& out, const std::uint8_t*& symbols, const std::uint16_t*& bits,
-                            const HuffmanCode& dc, const HuffmanCode& ac) {
-    const int count = *symbols++;
-    const int dcSize = *symbols++;
-    out.Put((dc.code[static_cast<std::size_t>(dcSize)] << dcSize) | *bits++,
-            dc.size[static_cast<std::size_t>(dcSize)] + dcSize);
-    for (int i = 1; i < count; ++i) {
-        const std::uint8_t symbol = *symbols++;
-        const int size = symbol & 15;
-        const std::uint32_t value = size != 0 ? *bits : 0;
-        bits += size != 0;
-        out.Put((ac.code[symbol] << size) | value, ac.size[symbol] + size);
-    }
-}
-
 } // namespace
 
 std::size_t ScanLayout::BlockCount() const {
@@ -334,25 +312,40 @@ std::size_t ScanLayout::BlockCount() const {
 }
 
 ScanSymbols::ScanSymbols(const ScanLayout& layout)
-    : symbols_(std::make_unique_for_overwrite<std::uint8_t[]>(layout.BlockCount() * 65)),
-      bits_(std::make_unique_for_overwrite<std::uint16_t[]>(layout.BlockCount() * 64)), symbolEnd_(symbols_.get()),
-      bitsEnd_(bits_.get()) {}
+    : items_(std::make_unique_for_overwrite<std::uint32_t[]>(layout.BlockCount() * 64)), end_(items_.get()) {}
 
 void ScanSymbols::TransformUnitRow(const ScanLayout& layout) {
-    TransformRow(layout, UnitBlocks(layout), lastDc_, counts_, symbolEnd_, bitsEnd_);
+    end_ = TransformRow(layout, UnitBlocks(layout), lastDc_, frequencies_.data(), end_);
 }
 
-void ScanSymbols::Encode(const ScanLayout& layout, const std::array<HuffmanCode, 2>& dc,
-                         const std::array<HuffmanCode, 2>& ac, ByteSink& out) const {
-    std::vector<std::size_t> tables;
-    for (const UnitBlock& b : UnitBlocks(layout))
-        tables.push_back(static_cast<std::size_t>(layout.components[static_cast<std::size_t>(b.component)].table));
-    const std::uint8_t* symbols = symbols_.get();
-    const std::uint16_t* bits = bits_.get();
+SymbolCounts ScanSymbols::Counts() const {
+    SymbolCounts counts;
+    for (std::size_t t = 0; t < 2; ++t) {
+        for (std::size_t symbol = 0; symbol < 256; ++symbol) {
+            counts.dc[t][symbol] = frequencies_[(2 * t) << 8 | symbol];
+            counts.ac[t][symbol] = frequencies_[(2 * t + 1) << 8 | symbol];
+            counts.valueBits += (counts.dc[t][symbol] + counts.ac[t][symbol]) * (symbol & 15);
+        }
+    }
+    return counts;
+}
+
+void ScanSymbols::Encode(const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac,
+                         ByteSink& out) const {
+    // Code (above) and length (low 5 bits) of every symbol of the four tables, as the items name them.
+    std::array<std::uint32_t, 4 * 256> codes;
+    for (std::size_t t = 0; t < 2; ++t) {
+        for (std::size_t symbol = 0; symbol < 256; ++symbol) {
+            codes[(2 * t) << 8 | symbol] = dc[t].code[symbol] << 5 | dc[t].size[symbol];
+            codes[(2 * t + 1) << 8 | symbol] = ac[t].code[symbol] << 5 | ac[t].size[symbol];
+        }
+    }
     BitWriter writer(out);
-    while (symbols != symbolEnd_)
-        for (const std::size_t t : tables)
-            EncodeBlock(writer, symbols, bits, dc[t], ac[t]);
+    for (const std::uint32_t* item = items_.get(); item != end_; ++item) {
+        const std::uint32_t code = codes[*item & ((1u << kItemSymbolBits) - 1)];
+        const int size = static_cast<int>(*item & 15);
+        writer.Put((code >> 5 << size) | *item >> kItemSymbolBits, static_cast<int>(code & 31) + size);
+    }
     writer.Finish();
 }
 

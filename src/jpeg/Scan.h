@@ -34,9 +34,10 @@ struct SymbolCounts {
     std::uint64_t valueBits = 0; // magnitude bits that follow the codes
 };
 
-// The symbols of the scan, kept by the first pass for the second: per block the count of its
-// symbols, the DC category, then the AC run/size symbols with run-of-16 and end-of-block; beside
-// them the magnitude bits of the DC and of every AC symbol with a non-zero size.
+// The symbols of the scan, kept by the first pass for the second, one 32-bit item each in scan
+// order: the symbol with its table (DC 0, AC 0, DC 1, AC 1: 256 symbols each) in the low 10 bits,
+// its magnitude bits above them. A block is its DC category, then its AC run/size symbols with
+// run-of-16 and end-of-block.
 class ScanSymbols {
 public:
     explicit ScanSymbols(const ScanLayout& layout);
@@ -44,19 +45,16 @@ public:
     // First pass over one row of units (the components' planes point at that row): transform,
     // quantise, keep and count the symbols.
     void TransformUnitRow(const ScanLayout& layout);
-    const SymbolCounts& Counts() const { return counts_; }
+    SymbolCounts Counts() const;
 
     // Second pass: the entropy-coded data, stuffed, the last byte filled with 1-bits.
-    void Encode(const ScanLayout& layout, const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac,
-                ByteSink& out) const;
+    void Encode(const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac, ByteSink& out) const;
 
 private:
-    // Room for the most symbols any block can have; only the pages used are ever touched.
-    std::unique_ptr<std::uint8_t[]> symbols_;
-    std::unique_ptr<std::uint16_t[]> bits_;
-    std::uint8_t* symbolEnd_;
-    std::uint16_t* bitsEnd_;
-    SymbolCounts counts_;
+    // Room for the most symbols any block can have (64); only the pages used are ever touched.
+    std::unique_ptr<std::uint32_t[]> items_;
+    std::uint32_t* end_;
+    std::array<std::uint64_t, 4 * 256> frequencies_{}; // per table and symbol
     std::array<int, 4> lastDc_{};
 };
 

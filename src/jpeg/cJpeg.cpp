@@ -287,7 +287,7 @@ ByteSink cJpeg::Encode() const {
     if (!HasPicture())
         Fail("No picture sampled");
     const int tables = components_.size() == 1 ? 1 : 2;
-    const SymbolCounts& counts = scan_->Counts();
+    const SymbolCounts counts = scan_->Counts();
 
     std::array<HuffmanTable, 2> dcTables, acTables;
     std::array<HuffmanCode, 2> dcCodes, acCodes;
@@ -348,7 +348,7 @@ ByteSink cJpeg::Encode() const {
     out.Byte(0); // spectral selection 0..63
     out.Byte(63);
     out.Byte(0); // no successive approximation
-    scan_->Encode(Layout(), dcCodes, acCodes, out);
+    scan_->Encode(dcCodes, acCodes, out);
     out.Marker(0xD9);
     return out;
 }
