@@ -21,8 +21,8 @@ inline std::int16_t Sample(const Weights& w, std::int32_t r, std::int32_t g, std
 
 // One row for the kinds whose bits are set in Kinds (1 Y, 2 Cb, 4 Cr).
 template <int Kinds>
-inline void ConvertRow(const Pixel* pixels, int width, std::int16_t* y, std::int16_t* cb, std::int16_t* cr) {
-    for (int x = 0; x < width; ++x) {
+inline void ConvertSpan(const Pixel* pixels, int from, int to, std::int16_t* y, std::int16_t* cb, std::int16_t* cr) {
+    for (int x = from; x < to; ++x) {
         const Pixel p = pixels[x];
         const auto r = static_cast<std::int32_t>((p >> 16) & 0xFF);
         const auto g = static_cast<std::int32_t>((p >> 8) & 0xFF);
@@ -34,6 +34,21 @@ inline void ConvertRow(const Pixel* pixels, int width, std::int16_t* y, std::int
         if constexpr ((Kinds & 4) != 0)
             cr[x] = Sample(kWeights[2], r, g, b);
     }
+}
+
+// The hardware prefetcher's streams stop at page boundaries: each span of pixels asks for the
+// cache lines a little further along first.
+template <int Kinds>
+inline void ConvertRow(const Pixel* pixels, int width, std::int16_t* y, std::int16_t* cb, std::int16_t* cr) {
+    constexpr int kSpan = 64;          // pixels, four cache lines
+    constexpr int kAhead = 4 * kSpan;  // pixels
+    int x = 0;
+    for (; x + kSpan <= width; x += kSpan) {
+        for (int line = 0; line < kSpan; line += 16)
+            __builtin_prefetch(pixels + x + kAhead + line);
+        ConvertSpan<Kinds>(pixels, x, x + kSpan, y, cb, cr);
+    }
+    ConvertSpan<Kinds>(pixels, x, width, y, cb, cr);
 }
 
 template <int Kinds>
