@@ -7,3 +7,16 @@
 #else
 #define BZE_VECTOR_CLONES
 #endif
+
+// BZE_WIDE_TARGET compiles a function for the x86-64-v4 level (AVX-512); call it only when
+// WideVectors() says the processor has them.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define BZE_HAS_WIDE_CLONE 1
+#define BZE_WIDE_TARGET __attribute__((target("arch=x86-64-v4,prefer-vector-width=512")))
+inline bool WideVectors() {
+    static const bool wide = __builtin_cpu_supports("x86-64-v4");
+    return wide;
+}
+#else
+#define BZE_HAS_WIDE_CLONE 0
+#endif
