@@ -4,7 +4,13 @@
 #include "jpeg/TargetClones.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -425,8 +431,34 @@ std::size_t ScanLayout::BlockCount() const {
     return perUnit * static_cast<std::size_t>(unitsAcross) * static_cast<std::size_t>(unitsDown);
 }
 
-ScanSymbols::ScanSymbols(const ScanLayout& layout)
-    : items_(std::make_unique_for_overwrite<std::uint32_t[]>(layout.BlockCount() * 64)), end_(items_.get()) {}
+namespace {
+
+// Room for `count` items. A large room asks for huge pages (where the system gives them on
+// request), so that filling it takes a few page faults instead of thousands.
+std::uint32_t* AllocateItems(std::size_t count) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+    if (bytes < 2 * kHugePage) {
+        void* room = std::malloc(bytes);
+        return room != nullptr ? static_cast<std::uint32_t*>(room) : throw std::bad_alloc();
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* room = std::aligned_alloc(kHugePage, rounded);
+    if (room == nullptr)
+        throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(room, rounded, MADV_HUGEPAGE);
+#endif
+    return static_cast<std::uint32_t*>(room);
+}
+
+} // namespace
+
+void ScanSymbols::FreeItems::operator()(std::uint32_t* items) const {
+    std::free(items);
+}
+
+ScanSymbols::ScanSymbols(const ScanLayout& layout) : items_(AllocateItems(layout.BlockCount() * 64)), end_(items_.get()) {}
 
 void ScanSymbols::TransformUnitRow(const ScanLayout& layout) {
 #if BZE_HAS_WIDE_CLONE

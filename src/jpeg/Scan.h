@@ -51,8 +51,11 @@ public:
     void Encode(const std::array<HuffmanCode, 2>& dc, const std::array<HuffmanCode, 2>& ac, ByteSink& out) const;
 
 private:
+    struct FreeItems {
+        void operator()(std::uint32_t* items) const;
+    };
     // Room for the most symbols any block can have (64); only the pages used are ever touched.
-    std::unique_ptr<std::uint32_t[]> items_;
+    std::unique_ptr<std::uint32_t[], FreeItems> items_;
     std::uint32_t* end_;
     std::array<std::uint64_t, 4 * 256> frequencies_{}; // per table and symbol
     std::array<int, 4> lastDc_{};
