@@ -1,5 +1,6 @@
 #include "jpeg/ColourConvert.h"
 
+#include "jpeg/Prefetch.h"
 #include "jpeg/TargetClones.h"
 
 namespace jpeg {
@@ -36,19 +37,10 @@ inline void ConvertSpan(const Pixel* pixels, int from, int to, std::int16_t* y, 
     }
 }
 
-// The hardware prefetcher's streams stop at page boundaries: each span of pixels asks for the
-// cache lines a little further along first.
 template <int Kinds>
 inline void ConvertRow(const Pixel* pixels, int width, std::int16_t* y, std::int16_t* cb, std::int16_t* cr) {
-    constexpr int kSpan = 64;          // pixels, four cache lines
-    constexpr int kAhead = 4 * kSpan;  // pixels
-    int x = 0;
-    for (; x + kSpan <= width; x += kSpan) {
-        for (int line = 0; line < kSpan; line += 16)
-            __builtin_prefetch(pixels + x + kAhead + line);
-        ConvertSpan<Kinds>(pixels, x, x + kSpan, y, cb, cr);
-    }
-    ConvertSpan<Kinds>(pixels, x, width, y, cb, cr);
+    SpansAhead(pixels, width, sizeof(Pixel),
+               [&](int from, int to) { ConvertSpan<Kinds>(pixels, from, to, y, cb, cr); });
 }
 
 template <int Kinds>

@@ -1,6 +1,7 @@
 #include "RowSurface.h"
 
 #include "jpeg/BoxShrink.h"
+#include "jpeg/Prefetch.h"
 #include "jpeg/TargetClones.h"
 
 #include <algorithm>
@@ -9,15 +10,19 @@ namespace {
 
 BZE_VECTOR_CLONES
 void RgbToPixels(const std::uint8_t* rgb, int width, jpeg::Pixel* out) {
-    for (int x = 0; x < width; ++x)
-        out[x] = 0xFF000000u | static_cast<jpeg::Pixel>(rgb[3 * x]) << 16 |
-                 static_cast<jpeg::Pixel>(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2];
+    jpeg::SpansAhead(rgb, width, 3, [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            out[x] = 0xFF000000u | static_cast<jpeg::Pixel>(rgb[3 * x]) << 16 |
+                     static_cast<jpeg::Pixel>(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2];
+    });
 }
 
 BZE_VECTOR_CLONES
 void GreyToPixels(const std::uint8_t* grey, int width, jpeg::Pixel* out) {
-    for (int x = 0; x < width; ++x)
-        out[x] = 0xFF000000u | static_cast<jpeg::Pixel>(grey[x]) * 0x010101u;
+    jpeg::SpansAhead(grey, width, 1, [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            out[x] = 0xFF000000u | static_cast<jpeg::Pixel>(grey[x]) * 0x010101u;
+    });
 }
 
 } // namespace
