@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QImageReader>
 
-extern "C" jpeg::DrawingSurface* JpegencReadPicture(const char* path, int* width, int* height, std::string* error) {
+#include <cstdio>
+
+extern "C" jpeg::DrawingSurface* JpegencReadPicture(const char* path, int* width, int* height, char* error,
+                                                    std::size_t errorSize) {
     static int argc = 1;
     static char name[] = "jpegenc";
     static char* argv[] = {name, nullptr};
@@ -18,10 +21,14 @@ extern "C" jpeg::DrawingSurface* JpegencReadPicture(const char* path, int* width
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        *error = reader.errorString().toStdString();
+        std::snprintf(error, errorSize, "%s", reader.errorString().toLocal8Bit().constData());
         return nullptr;
     }
     *width = picture.width();
     *height = picture.height();
     return new jpeg::PictureSurface(picture);
+}
+
+extern "C" void JpegencFreePicture(jpeg::DrawingSurface* picture) {
+    delete picture;
 }

@@ -108,20 +108,39 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     return {};
 }
 
+// A surface made by the Qt module, deleted by it.
+struct FreeByModule {
+    JpegencFreePictureFunction free = nullptr;
+    void operator()(jpeg::DrawingSurface* surface) const {
+        if (free != nullptr)
+            free(surface);
+        else
+            delete surface;
+    }
+};
+using Surface = std::unique_ptr<jpeg::DrawingSurface, FreeByModule>;
+
 // The picture through Qt's readers, in the module beside this program.
-std::unique_ptr<jpeg::DrawingSurface> ReadWithQt(const std::string& path, int& width, int& height,
-                                                 std::string& error) {
+Surface ReadWithQt(const std::string& path, int& width, int& height, std::string& error) {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
     const std::string module = (self.parent_path() / kQtPictureModule).string();
     void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto read =
-        library != nullptr ? reinterpret_cast<JpegencReadPictureFunction>(dlsym(library, kQtPictureEntry)) : nullptr;
-    if (read == nullptr) {
+    const auto read = library != nullptr
+                          ? reinterpret_cast<JpegencReadPictureFunction>(dlsym(library, kQtPictureRead))
+                          : nullptr;
+    const auto free = library != nullptr
+                          ? reinterpret_cast<JpegencFreePictureFunction>(dlsym(library, kQtPictureFree))
+                          : nullptr;
+    if (read == nullptr || free == nullptr) {
         error = "no picture reader (" + module + ")";
         return nullptr;
     }
-    return std::unique_ptr<jpeg::DrawingSurface>(read(path.c_str(), &width, &height, &error));
+    char reason[512] = "";
+    Surface surface(read(path.c_str(), &width, &height, reason, sizeof reason), FreeByModule{free});
+    if (surface == nullptr)
+        error = reason;
+    return surface;
 }
 
 bool Exists(const std::string& path) {
@@ -142,7 +161,7 @@ int main(int argc, char** argv) {
     if (Exists(options.output))
         return Fail(kFailure, "will not overwrite " + options.output);
     const PnmFile pnm(options.input);
-    std::unique_ptr<jpeg::DrawingSurface> surface;
+    Surface surface;
     int width = 0, height = 0;
     std::string readError;
     if (pnm.IsPnm()) {
@@ -150,7 +169,7 @@ int main(int argc, char** argv) {
         width = pnm.Width();
         height = pnm.Height();
         if (readError.empty())
-            surface = pnm.Surface();
+            surface = Surface(pnm.Surface().release());
     } else {
         surface = ReadWithQt(options.input, width, height, readError);
     }
