@@ -315,11 +315,23 @@ private slots:
             encoder.SampleHDC(surface, size.width(), size.height(), 0, 0);
             QCOMPARE(RaisedBy([&] { encoder.SaveFile(path.toStdString()); }).Number(), 1);
         }
-        // Changing the layout drops planes sampled for the old one.
+        // Changing the layout, or the quality, drops what was sampled for the old one; setting the
+        // same quality again or one out of range keeps it.
         encoder.SampleHDC(surface, 10, 10, 0, 0);
         encoder.SetSamplingFrequencies(1, 1, 1, 1, 1, 1);
         QCOMPARE(RaisedBy([&] { encoder.SaveFile(path.toStdString()); }).Number(), 1);
         QVERIFY(!QFile::exists(path));
+        encoder.SampleHDC(surface, 10, 10, 0, 0);
+        encoder.Quality(encoder.Quality());
+        encoder.Quality(0);
+        encoder.Quality(encoder.Quality() == 90 ? 91 : 90);
+        QCOMPARE(RaisedBy([&] { encoder.SaveFile(path.toStdString()); }).Number(), 1);
+        QVERIFY(!QFile::exists(path));
+        encoder.SampleHDC(surface, 10, 10, 0, 0);
+        encoder.Quality(encoder.Quality());
+        encoder.Quality(101);
+        QCOMPARE(encoder.SaveFile(path.toStdString()), 0);
+        QFile::remove(path);
 
         // A paint device without pixels gives nothing either.
         QPicture recording;

@@ -79,13 +79,21 @@ private slots:
     void pnmReadLikeQt_data() {
         QTest::addColumn<QByteArray>("header");
         QTest::addColumn<bool>("grey");
-        QTest::newRow("PPM") << QByteArray("P6\n90 70\n255\n") << false;
-        QTest::newRow("PPM, comments and tabs") << QByteArray("P6 # made by hand\n90\t70 # size\n255\r") << false;
-        QTest::newRow("PGM") << QByteArray("P5\n90 70\n255\n") << true;
+        QTest::addColumn<QString>("sampling");
+        const QString usual = QStringLiteral("2x2,1x1,1x1");
+        QTest::newRow("PPM") << QByteArray("P6\n90 70\n255\n") << false << usual;
+        QTest::newRow("PPM, comments and tabs")
+            << QByteArray("P6 # made by hand\n90\t70 # size\n255\r") << false << usual;
+        QTest::newRow("PGM") << QByteArray("P5\n90 70\n255\n") << true << usual;
+        // Rows of units of 24 and 8 pixels; components shrunk across only.
+        QTest::newRow("PPM, 1x3") << QByteArray("P6\n90 70\n255\n") << false << QStringLiteral("1x3,1x1,1x1");
+        QTest::newRow("PPM, 4x1 1x1 2x1") << QByteArray("P6\n90 70\n255\n") << false
+                                          << QStringLiteral("4x1,1x1,2x1");
     }
     void pnmReadLikeQt() {
         QFETCH(QByteArray, header);
         QFETCH(bool, grey);
+        QFETCH(QString, sampling);
         const QImage photo = SyntheticPhoto(90, 70, 4).convertToFormat(grey ? QImage::Format_Grayscale8
                                                                              : QImage::Format_RGB888);
         QByteArray bytes = header;
@@ -102,7 +110,10 @@ private slots:
         QByteArray encoded[2];
         for (int i = 0; i < 2; ++i) {
             const QString out = Out(QStringLiteral("%1-%2.jpg").arg(tag).arg(i));
-            QCOMPARE(Run({QStringLiteral("--quality"), QStringLiteral("90"), i == 0 ? pnm : png, out}).exitCode, 0);
+            QCOMPARE(Run({QStringLiteral("--quality"), QStringLiteral("90"), QStringLiteral("--sampling"), sampling,
+                          i == 0 ? pnm : png, out})
+                         .exitCode,
+                     0);
             QFile jpeg(out);
             QVERIFY(jpeg.open(QIODevice::ReadOnly));
             encoded[i] = jpeg.readAll();
