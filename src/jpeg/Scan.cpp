@@ -236,11 +236,12 @@ BZE_INLINE std::uint32_t ValueBits(int value, int size) {
     return static_cast<std::uint32_t>(value + (value >> 31)) & ((1u << size) - 1);
 }
 
+// An item holds its table and symbol in the low bits, the magnitude bits above them.
+constexpr int kItemSymbolBits = 10;
+
 // Keeps and counts the block's symbols: the DC difference category, then AC run/size symbols with
 // run-of-16 and end-of-block, each with its table (`dcTable`, and the AC table after it) and
 // magnitude bits.
-constexpr int kItemSymbolBits = 10;
-
 BZE_INLINE std::uint32_t* KeepSymbols(const std::int16_t* natural, std::uint64_t nonZero, int& lastDc,
                                       std::uint32_t dcTable, std::uint64_t* frequencies, std::uint32_t* items) {
     const int diff = natural[0] - lastDc;

@@ -1,7 +1,10 @@
 #pragma once
 // Baseline JPEG encoder (sequential DCT, Huffman coded, 8-bit samples, one interleaved scan) with a
-// JFIF header. Calling order: optionally Quality, SetSamplingFrequencies and Comment; then SampleHDC;
-// then SaveFile. Failures are raised as JpegError (number 1 for the encoder's own errors).
+// JFIF header. Calling order: optionally Quality, SetSamplingFrequencies and Comment; then SampleHDC,
+// which samples the picture a row of units at a time and transforms it at once (the first pass:
+// no whole-picture planes are kept, only the symbols of the scan); then SaveFile, which fits the
+// Huffman tables to those symbols and writes the file. Failures are raised as JpegError (number 1
+// for the encoder's own errors).
 #include "jpeg/DrawingSurface.h"
 #include "jpeg/JpegError.h"
 #include "jpeg/JpegTables.h"
