@@ -17,7 +17,7 @@ PnmFile::PnmFile(const std::string& path) {
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 2) {
         size_ = static_cast<std::size_t>(info.st_size);
-        void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped != MAP_FAILED)
             data_ = static_cast<const std::uint8_t*>(mapped);
     }
@@ -65,6 +65,16 @@ bool PnmFile::ParseHeader() {
 }
 
 std::unique_ptr<RowSurface> PnmFile::Surface() const {
-    return std::make_unique<RowSurface>(data_ + rasterAt_, static_cast<std::ptrdiff_t>(width_) * channels_, width_,
-                                        height_, channels_ == 1 ? RowFormat::Grey8 : RowFormat::Rgb24);
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(width_) * channels_;
+    // Rows already converted leave the process's memory (the file's pages stay cached).
+    const auto done = [this, stride](int row) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t end = (rasterAt_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride)) / page * page;
+        if (end > released_) {
+            madvise(const_cast<std::uint8_t*>(data_) + released_, end - released_, MADV_DONTNEED);
+            released_ = end;
+        }
+    };
+    return std::make_unique<RowSurface>(data_ + rasterAt_, stride, width_, height_,
+                                        channels_ == 1 ? RowFormat::Grey8 : RowFormat::Rgb24, done);
 }

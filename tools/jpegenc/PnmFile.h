@@ -20,6 +20,7 @@ public:
     const std::string& Error() const { return error_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The rows as a surface, which gives back the pages of the rows it has converted.
     std::unique_ptr<RowSurface> Surface() const;
 
 private:
@@ -31,4 +32,5 @@ private:
     std::string error_;
     int width_ = 0, height_ = 0, channels_ = 0;
     std::size_t rasterAt_ = 0;
+    mutable std::size_t released_ = 0; // bytes from the start given back, whole pages
 };

@@ -27,8 +27,9 @@ void GreyToPixels(const std::uint8_t* grey, int width, jpeg::Pixel* out) {
 
 } // namespace
 
-RowSurface::RowSurface(const std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, RowFormat format)
-    : first_(firstRow), stride_(stride), width_(width), height_(height), format_(format) {}
+RowSurface::RowSurface(const std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, RowFormat format,
+                       RowsDone done)
+    : first_(firstRow), stride_(stride), width_(width), height_(height), format_(format), done_(std::move(done)) {}
 
 void RowSurface::HoldRows(int first, int end) {
     if (format_ == RowFormat::Pixel32 || (first >= bandFirst_ && end <= bandFirst_ + bandCount_))
@@ -41,6 +42,8 @@ void RowSurface::HoldRows(int first, int end) {
     }
     bandFirst_ = first;
     bandCount_ = end - first;
+    if (done_)
+        done_(first);
 }
 
 const jpeg::Pixel* RowSurface::Row(int y) const {

@@ -7,13 +7,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 enum class RowFormat { Grey8, Rgb24, Pixel32 };
 
 class RowSurface : public jpeg::DrawingSurface {
 public:
-    RowSurface(const std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, RowFormat format);
+    // `done`, when given, is told the rows before `row` are no longer needed (rows are asked for
+    // in order, from top to bottom).
+    using RowsDone = std::function<void(int row)>;
+    RowSurface(const std::uint8_t* firstRow, std::ptrdiff_t stride, int width, int height, RowFormat format,
+               RowsDone done = {});
 
     bool Blit(const jpeg::SourceRect& source, int destWidth, int destHeight, int firstRow, int rowCount,
               jpeg::Pixel* scratch, const jpeg::Pixel** rows) override;
@@ -28,6 +33,7 @@ private:
     std::ptrdiff_t stride_;
     int width_, height_;
     RowFormat format_;
+    RowsDone done_;
     std::vector<jpeg::Pixel> band_;
     int bandFirst_ = 0, bandCount_ = 0;
 };
