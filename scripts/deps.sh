@@ -10,6 +10,7 @@ packages=(
   libjpeg-turbo-progs poppler-utils imagemagick fonts-dejavu-core
   qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin
+  libjpeg62-turbo-dev mate-backgrounds valgrind
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,9 @@
 
 #include "jpeg/JpegError.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace jpeg {
 
 namespace {
@@ -10,20 +13,6 @@ constexpr int kSymbols = 257;
 // The merge may make codes as long as there are symbols; very skewed counts in a very large
 // picture can pass 32 bits, so the lengths are counted up to that before they are limited to 16.
 constexpr int kMergeLimit = kSymbols - 1;
-
-// The symbol with the least non-zero frequency, the largest such symbol on a tie; -1 when none.
-int LeastFrequent(const SymbolFrequencies& freq, int except) {
-    int found = -1;
-    std::uint64_t least = 0;
-    for (int i = 0; i < kSymbols; ++i) {
-        const std::uint64_t f = freq[static_cast<std::size_t>(i)];
-        if (f != 0 && i != except && (found < 0 || f <= least)) {
-            least = f;
-            found = i;
-        }
-    }
-    return found;
-}
 
 // Lengthens every code in the chain that starts at `symbol`; returns the chain's last symbol.
 int LengthenChain(std::array<int, kSymbols>& codeSize, const std::array<int, kSymbols>& others, int symbol) {
@@ -39,23 +28,34 @@ int LengthenChain(std::array<int, kSymbols>& codeSize, const std::array<int, kSy
 } // namespace
 
 HuffmanTable OptimalTable(const SymbolFrequencies& frequencies) {
-    SymbolFrequencies freq = frequencies;
-    freq[256] = 1; // the reserved symbol
     std::array<int, kSymbols> codeSize{};
     std::array<int, kSymbols> others;
     others.fill(-1);
 
-    // Merge the two least frequent trees until one is left.
-    for (;;) {
-        const int v1 = LeastFrequent(freq, -1);
-        const int v2 = LeastFrequent(freq, v1);
-        if (v2 < 0)
-            break;
-        freq[static_cast<std::size_t>(v1)] += freq[static_cast<std::size_t>(v2)];
-        freq[static_cast<std::size_t>(v2)] = 0;
-        const int tail = LengthenChain(codeSize, others, v1);
-        others[static_cast<std::size_t>(tail)] = v2;
-        LengthenChain(codeSize, others, v2);
+    // Merge the two least frequent trees until one is left. A tree is named by one of its symbols;
+    // of equal frequencies the larger symbol counts as the less frequent.
+    using Tree = std::pair<std::uint64_t, int>; // frequency, symbol
+    const auto later = [](const Tree& a, const Tree& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    std::vector<Tree> heap;
+    heap.reserve(kSymbols);
+    for (int i = 0; i < 256; ++i)
+        if (frequencies[static_cast<std::size_t>(i)] != 0)
+            heap.emplace_back(frequencies[static_cast<std::size_t>(i)], i);
+    heap.emplace_back(1, 256); // the reserved symbol
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (heap.size() > 1) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Tree v1 = heap.back();
+        heap.pop_back();
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Tree v2 = heap.back();
+        heap.back() = {v1.first + v2.first, v1.second};
+        std::push_heap(heap.begin(), heap.end(), later);
+        const int tail = LengthenChain(codeSize, others, v1.second);
+        others[static_cast<std::size_t>(tail)] = v2.second;
+        LengthenChain(codeSize, others, v2.second);
     }
 
     std::array<int, kMergeLimit + 1> bits{};
@@ -86,10 +86,12 @@ HuffmanTable OptimalTable(const SymbolFrequencies& frequencies) {
         table.bits[static_cast<std::size_t>(i)] =
             static_cast<std::uint8_t>(bits[static_cast<std::size_t>(i)]);
     // Symbols by code length, then by value (the reserved symbol 256 is never listed).
-    for (int size = 1; size <= kMergeLimit; ++size)
-        for (int symbol = 0; symbol < 256; ++symbol)
-            if (codeSize[static_cast<std::size_t>(symbol)] == size)
-                table.values.push_back(static_cast<std::uint8_t>(symbol));
+    for (int symbol = 0; symbol < 256; ++symbol)
+        if (codeSize[static_cast<std::size_t>(symbol)] != 0)
+            table.values.push_back(static_cast<std::uint8_t>(symbol));
+    std::stable_sort(table.values.begin(), table.values.end(), [&](std::uint8_t a, std::uint8_t b) {
+        return codeSize[a] < codeSize[b];
+    });
     return table;
 }
 

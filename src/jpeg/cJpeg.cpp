@@ -3,7 +3,6 @@
 #include "jpeg/ByteSink.h"
 #include "jpeg/ColourConvert.h"
 #include "jpeg/Huffman.h"
-#include "jpeg/Scan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,6 +90,8 @@ cJpeg::~cJpeg() = default;
 void cJpeg::Quality(int quality) {
     if (quality < 1 || quality > 100)
         return;
+    if (quality != quality_)
+        scan_.reset(); // quantised with the old tables
     quality_ = quality;
     BuildQuantTables();
 }
@@ -108,6 +109,7 @@ void cJpeg::BuildQuantTables() {
                 Fail("Bad Quantization Table");
             table.values[z] = value;
             table.divisors[z] = static_cast<float>(dctScale_[n / 8] * dctScale_[n % 8] / value);
+            divisors_[static_cast<std::size_t>(t)][n] = table.divisors[z];
         }
     }
 }
@@ -122,8 +124,17 @@ void cJpeg::SetSamplingFrequencies(int h1, int v1, int h2, int v2, int h3, int v
         // More blocks in one unit than decoders accept would make a file nobody can read.
         if (h1 * v1 + h2 * v2 + h3 * v3 > kMaxBlocksPerUnit)
             Fail("Invalid Sampling Value");
+        // Decoders enlarge a component only by whole factors: each factor must divide the largest.
+        const int hmax = std::max({h1, h2, h3}), vmax = std::max({v1, v2, v3});
+        for (const int h : {h1, h2, h3})
+            if (hmax % h != 0)
+                Fail("Invalid Sampling Value");
+        for (const int v : {v1, v2, v3})
+            if (vmax % v != 0)
+                Fail("Invalid Sampling Value");
     }
     components_.clear();
+    scan_.reset();
     if (grey) {
         components_.resize(1);
         components_[0].id = 1;
@@ -149,24 +160,31 @@ void cJpeg::SampleHDC(DrawingSurface& hdc, int width, int height, int left, int 
     width_ = width;
     height_ = height;
     precision_ = 8;
-    for (ComponentInfo& c : components_)
-        c.plane.reset();
+    scan_.reset();
     if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension)
         return;
     try {
         if (!SamplePlanes(hdc, SourceRect{left, top, width, height}))
-            for (ComponentInfo& c : components_)
-                c.plane.reset();
+            scan_.reset();
     } catch (const std::bad_alloc&) {
-        for (ComponentInfo& c : components_)
-            c.plane.reset();
+        scan_.reset();
     }
+}
+
+ScanLayout cJpeg::Layout() const {
+    ScanLayout layout;
+    layout.unitsAcross = CeilDiv(width_, 8LL * hmax_);
+    layout.unitsDown = CeilDiv(height_, 8LL * vmax_);
+    for (const ComponentInfo& c : components_)
+        layout.components.push_back(
+            {nullptr, c.width, c.h, c.v, c.tq, divisors_[static_cast<std::size_t>(c.tq)].data()});
+    return layout;
 }
 
 // Sampling: each component takes the picture at its own size (a copy at full size, a smooth
 // stretch below it), converts it and repeats its last column and row into the padding. Components
-// of the same size share one pass over the pixels, and the passes go forward together, one row of
-// units at a time, so the picture's rows are read while they are still in the cache.
+// of the same size share one pass over the pixels. One row of units at a time goes through the
+// strips and is transformed at once, while its samples are still in the cache.
 bool cJpeg::SamplePlanes(DrawingSurface& hdc, const SourceRect& source) {
     struct Group {
         int width, height, v; // the members' unpadded size; their rows per unit
@@ -175,53 +193,55 @@ bool cJpeg::SamplePlanes(DrawingSurface& hdc, const SourceRect& source) {
     std::vector<Group> groups;
     const int unitsAcross = CeilDiv(width_, 8LL * hmax_);
     const int unitsDown = CeilDiv(height_, 8LL * vmax_);
+    std::vector<std::unique_ptr<std::int16_t[]>> strips;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         ComponentInfo& c = components_[i];
         c.width = unitsAcross * c.h * 8;
         c.height = unitsDown * c.v * 8;
-        c.plane =
-            std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(c.width) * c.height);
+        strips.push_back(std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(c.width) * 8 * c.v));
         const int w = CeilDiv(static_cast<long long>(width_) * c.h, hmax_);
         const int h = CeilDiv(static_cast<long long>(height_) * c.v, vmax_);
-        const auto same = std::find_if(groups.begin(), groups.end(),
-                                       [&](const Group& g) { return g.width == w && g.height == h; });
+        // The same factors make the same strips (a tiny picture gives other factors the same size).
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            const ComponentInfo& first = components_[g.members.front()];
+            return g.width == w && g.height == h && first.h == c.h && first.v == c.v;
+        });
         if (same != groups.end())
             same->members.push_back(i);
         else
             groups.push_back({w, h, c.v, {i}});
     }
+    ScanLayout layout = Layout();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        layout.components[i].plane = strips[i].get();
+    auto scan = std::make_unique<ScanSymbols>(layout);
     std::vector<Pixel> scratch(static_cast<std::size_t>(width_) * 8 * vmax_);
     const Pixel* rows[8 * 4];
     for (int unitRow = 0; unitRow < unitsDown; ++unitRow) {
         for (const Group& g : groups) {
             const int first = unitRow * 8 * g.v;
             const int count = std::min(8 * g.v, g.height - first);
-            if (count <= 0)
-                continue;
             if (!hdc.Blit(source, g.width, g.height, first, count, scratch.data(), rows))
                 return false;
+            SampleRows samples{};
+            for (std::size_t i : g.members)
+                samples[components_.size() == 1 ? 0 : i] = strips[i].get();
+            const int stride = components_[g.members.front()].width;
+            ConvertPixels(rows, g.width, count, samples, stride);
             for (std::size_t i : g.members) {
-                ComponentInfo& c = components_[i];
-                const SampleKind kind = components_.size() == 1 || i == 0 ? SampleKind::Luminance
-                                        : i == 1                          ? SampleKind::BlueDifference
-                                                                          : SampleKind::RedDifference;
-                std::int16_t* samples = c.plane.get() + static_cast<std::ptrdiff_t>(first) * c.width;
-                ConvertPixels(rows, g.width, count, kind, samples, c.width);
+                std::int16_t* strip = strips[i].get();
                 for (int r = 0; r < count; ++r) {
-                    std::int16_t* line = samples + static_cast<std::ptrdiff_t>(r) * c.width;
-                    std::fill(line + g.width, line + c.width, line[g.width - 1]);
+                    std::int16_t* line = strip + static_cast<std::ptrdiff_t>(r) * stride;
+                    std::fill(line + g.width, line + stride, line[g.width - 1]);
                 }
+                const std::int16_t* last = strip + static_cast<std::ptrdiff_t>(count - 1) * stride;
+                for (int r = count; r < 8 * g.v; ++r)
+                    std::copy(last, last + stride, strip + static_cast<std::ptrdiff_t>(r) * stride);
             }
         }
+        scan->TransformUnitRow(layout);
     }
-    for (const Group& g : groups) {
-        for (std::size_t i : g.members) {
-            ComponentInfo& c = components_[i];
-            const std::int16_t* last = c.plane.get() + static_cast<std::ptrdiff_t>(g.height - 1) * c.width;
-            for (int r = g.height; r < c.height; ++r)
-                std::copy(last, last + c.width, c.plane.get() + static_cast<std::ptrdiff_t>(r) * c.width);
-        }
-    }
+    scan_ = std::move(scan);
     return true;
 }
 
@@ -232,8 +252,7 @@ void cJpeg::Comment(const std::string& text) {
 }
 
 bool cJpeg::HasPicture() const {
-    return !components_.empty() && std::all_of(components_.begin(), components_.end(),
-                                               [](const ComponentInfo& c) { return c.plane != nullptr; });
+    return scan_ != nullptr;
 }
 
 int cJpeg::SaveFile(const std::string& fileName) {
@@ -268,21 +287,7 @@ ByteSink cJpeg::Encode() const {
     if (!HasPicture())
         Fail("No picture sampled");
     const int tables = components_.size() == 1 ? 1 : 2;
-
-    std::array<std::array<float, 64>, 2> divisors{};
-    for (int t = 0; t < tables; ++t)
-        for (std::size_t n = 0; n < 64; ++n)
-            divisors[static_cast<std::size_t>(t)][n] =
-                quant_[static_cast<std::size_t>(t)].divisors[zigzag_[n]];
-    ScanLayout layout;
-    layout.unitsAcross = components_[0].width / (8 * components_[0].h);
-    layout.unitsDown = components_[0].height / (8 * components_[0].v);
-    for (const ComponentInfo& c : components_)
-        layout.components.push_back(
-            {c.plane.get(), c.width, c.h, c.v, c.tq, divisors[static_cast<std::size_t>(c.tq)].data()});
-
-    SymbolCounts counts;
-    const Coefficients coefficients = TransformScan(layout, counts);
+    const SymbolCounts counts = scan_->Counts();
 
     std::array<HuffmanTable, 2> dcTables, acTables;
     std::array<HuffmanCode, 2> dcCodes, acCodes;
@@ -343,7 +348,7 @@ ByteSink cJpeg::Encode() const {
     out.Byte(0); // spectral selection 0..63
     out.Byte(63);
     out.Byte(0); // no successive approximation
-    EncodeScan(layout, coefficients, dcCodes, acCodes, out);
+    scan_->Encode(dcCodes, acCodes, out);
     out.Marker(0xD9);
     return out;
 }

@@ -186,6 +186,9 @@ private slots:
         QTest::newRow("4x1 1x1 2x1") << QList<int>{4, 1, 1, 1, 2, 1}
                                      << Bytes({1, 0x41, 0, 2, 0x11, 1, 3, 0x21, 1})
                                      << QList<QSize>{{17, 33}, {5, 33}, {9, 33}};
+        QTest::newRow("3x1 1x1 3x1") << QList<int>{3, 1, 1, 1, 3, 1}
+                                     << Bytes({1, 0x31, 0, 2, 0x11, 1, 3, 0x31, 1})
+                                     << QList<QSize>{{17, 33}, {6, 33}};
         QTest::newRow("4x2 1x1 1x1, ten blocks")
             << QList<int>{4, 2, 1, 1, 1, 1} << Bytes({1, 0x42, 0, 2, 0x11, 1, 3, 0x11, 1})
             << QList<QSize>{{17, 33}, {5, 17}};
@@ -228,6 +231,11 @@ private slots:
         QTest::newRow("negative") << QList<int>{2, 2, 1, -1, 1, 1};
         // 18 blocks in a unit: more than any decoder takes.
         QTest::newRow("4x4 1x1 1x1") << QList<int>{4, 4, 1, 1, 1, 1};
+        // Factors that do not divide the largest: decoders cannot enlarge such components.
+        QTest::newRow("3x1 2x1 3x1") << QList<int>{3, 1, 2, 1, 3, 1};
+        QTest::newRow("4x1 3x1 1x1") << QList<int>{4, 1, 3, 1, 1, 1};
+        QTest::newRow("1x3 1x2 1x1") << QList<int>{1, 3, 1, 2, 1, 1};
+        QTest::newRow("2x2 2x2 3x1") << QList<int>{2, 2, 2, 2, 3, 1};
     }
     void invalidSamplingRaisesAndKeepsLayout() {
         QFETCH(QList<int>, factors);
@@ -307,11 +315,23 @@ private slots:
             encoder.SampleHDC(surface, size.width(), size.height(), 0, 0);
             QCOMPARE(RaisedBy([&] { encoder.SaveFile(path.toStdString()); }).Number(), 1);
         }
-        // Changing the layout drops planes sampled for the old one.
+        // Changing the layout, or the quality, drops what was sampled for the old one; setting the
+        // same quality again or one out of range keeps it.
         encoder.SampleHDC(surface, 10, 10, 0, 0);
         encoder.SetSamplingFrequencies(1, 1, 1, 1, 1, 1);
         QCOMPARE(RaisedBy([&] { encoder.SaveFile(path.toStdString()); }).Number(), 1);
         QVERIFY(!QFile::exists(path));
+        encoder.SampleHDC(surface, 10, 10, 0, 0);
+        encoder.Quality(encoder.Quality());
+        encoder.Quality(0);
+        encoder.Quality(encoder.Quality() == 90 ? 91 : 90);
+        QCOMPARE(RaisedBy([&] { encoder.SaveFile(path.toStdString()); }).Number(), 1);
+        QVERIFY(!QFile::exists(path));
+        encoder.SampleHDC(surface, 10, 10, 0, 0);
+        encoder.Quality(encoder.Quality());
+        encoder.Quality(101);
+        QCOMPARE(encoder.SaveFile(path.toStdString()), 0);
+        QFile::remove(path);
 
         // A paint device without pixels gives nothing either.
         QPicture recording;

@@ -75,6 +75,53 @@ private slots:
         }
     }
 
+    // PGM and PPM files go through jpegenc's own reader: the same file as the same picture read by Qt.
+    void pnmReadLikeQt_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<QString>("sampling");
+        const QString usual = QStringLiteral("2x2,1x1,1x1");
+        QTest::newRow("PPM") << QByteArray("P6\n90 70\n255\n") << false << usual;
+        QTest::newRow("PPM, comments and tabs")
+            << QByteArray("P6 # made by hand\n90\t70 # size\n255\r") << false << usual;
+        QTest::newRow("PGM") << QByteArray("P5\n90 70\n255\n") << true << usual;
+        // Rows of units of 24 and 8 pixels; components shrunk across only.
+        QTest::newRow("PPM, 1x3") << QByteArray("P6\n90 70\n255\n") << false << QStringLiteral("1x3,1x1,1x1");
+        QTest::newRow("PPM, 4x1 1x1 2x1") << QByteArray("P6\n90 70\n255\n") << false
+                                          << QStringLiteral("4x1,1x1,2x1");
+    }
+    void pnmReadLikeQt() {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, grey);
+        QFETCH(QString, sampling);
+        const QImage photo = SyntheticPhoto(90, 70, 4).convertToFormat(grey ? QImage::Format_Grayscale8
+                                                                             : QImage::Format_RGB888);
+        QByteArray bytes = header;
+        for (int y = 0; y < photo.height(); ++y)
+            bytes.append(reinterpret_cast<const char*>(photo.constScanLine(y)), photo.width() * (grey ? 1 : 3));
+        const QString tag = QString::number(qHash(QByteArray(QTest::currentDataTag())));
+        const QString pnm = Out(QStringLiteral("own%1.pnm").arg(tag));
+        const QString png = Out(QStringLiteral("qt%1.png").arg(tag));
+        QFile file(pnm);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(photo.save(png));
+        QByteArray encoded[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString out = Out(QStringLiteral("%1-%2.jpg").arg(tag).arg(i));
+            QCOMPARE(Run({QStringLiteral("--quality"), QStringLiteral("90"), QStringLiteral("--sampling"), sampling,
+                          i == 0 ? pnm : png, out})
+                         .exitCode,
+                     0);
+            QFile jpeg(out);
+            QVERIFY(jpeg.open(QIODevice::ReadOnly));
+            encoded[i] = jpeg.readAll();
+        }
+        QVERIFY(!encoded[0].isEmpty());
+        QVERIFY(encoded[0] == encoded[1]);
+    }
+
     void writesComment() {
         const QString out = Out(QStringLiteral("comment.jpg"));
         QCOMPARE(
@@ -93,6 +140,12 @@ private slots:
         QFile notes(text);
         notes.open(QIODevice::WriteOnly);
         notes.write("not a picture");
+        const QString truncated = dir_.filePath(QStringLiteral("truncated.ppm"));
+        QFile cut(truncated);
+        cut.open(QIODevice::WriteOnly);
+        cut.write(QByteArray("P6\n90 70\n255\n") + QByteArray(90 * 69 * 3, 'x'));
+        cut.close();
+        QTest::newRow("truncated PPM") << QStringList{truncated, out} << QStringLiteral("truncated.ppm");
         QTest::newRow("missing input")
             << QStringList{dir_.filePath(QStringLiteral("absent.png")), out} << QStringLiteral("absent.png");
         QTest::newRow("unreadable input") << QStringList{text, out} << QStringLiteral("notes.png");
@@ -109,6 +162,9 @@ private slots:
             << QStringLiteral("--sampling");
         QTest::newRow("sampling factor 5")
             << QStringList{QStringLiteral("--sampling"), QStringLiteral("5x1,1x1,1x1"), photoPng_, out}
+            << QStringLiteral("Invalid Sampling Value");
+        QTest::newRow("sampling not whole ratios")
+            << QStringList{QStringLiteral("--sampling"), QStringLiteral("3x1,2x1,3x1"), photoPng_, out}
             << QStringLiteral("Invalid Sampling Value");
         QTest::newRow("sampling and grey")
             << QStringList{QStringLiteral("--grey"), QStringLiteral("--sampling"),

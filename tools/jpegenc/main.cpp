@@ -1,16 +1,17 @@
 // jpegenc [--quality N] [--sampling H1xV1,H2xV2,H3xV3 | --grey] [--comment TEXT] INPUT OUTPUT
 // Encodes any picture Qt reads into a baseline JPEG file with our encoder. Exits 0 after writing
 // OUTPUT; otherwise prints one line on stderr and exits non-zero. OUTPUT is never overwritten.
-#include "jpeg/PictureSurface.h"
+// PGM and PPM files are read in place by a reader of our own; other formats through Qt, in a module
+// loaded only for them, so that the common case starts without Qt.
+#include "PnmFile.h"
+#include "QtPicture.h"
 #include "jpeg/cJpeg.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <array>
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,26 +108,73 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     return {};
 }
 
+// A surface made by the Qt module, deleted by it.
+struct FreeByModule {
+    JpegencFreePictureFunction free = nullptr;
+    void operator()(jpeg::DrawingSurface* surface) const {
+        if (free != nullptr)
+            free(surface);
+        else
+            delete surface;
+    }
+};
+using Surface = std::unique_ptr<jpeg::DrawingSurface, FreeByModule>;
+
+// The picture through Qt's readers, in the module beside this program.
+Surface ReadWithQt(const std::string& path, int& width, int& height, std::string& error) {
+    std::error_code ignored;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    const std::string module = (self.parent_path() / kQtPictureModule).string();
+    void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto read = library != nullptr
+                          ? reinterpret_cast<JpegencReadPictureFunction>(dlsym(library, kQtPictureRead))
+                          : nullptr;
+    const auto free = library != nullptr
+                          ? reinterpret_cast<JpegencFreePictureFunction>(dlsym(library, kQtPictureFree))
+                          : nullptr;
+    if (read == nullptr || free == nullptr) {
+        error = "no picture reader (" + module + ")";
+        return nullptr;
+    }
+    char reason[512] = "";
+    Surface surface(read(path.c_str(), &width, &height, reason, sizeof reason), FreeByModule{free});
+    if (surface == nullptr)
+        error = reason;
+    return surface;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv); // pictures are read and drawn without a display
     Options options;
     if (const std::string error = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), options);
         !error.empty())
         return Fail(kUsageError, error);
 
-    const QString input = QFile::decodeName(options.input.c_str());
-    const QString output = QFile::decodeName(options.output.c_str());
-    if (!QFileInfo::exists(input))
+    if (!Exists(options.input))
         return Fail(kFailure, "no such file: " + options.input);
-    if (QFileInfo::exists(output) || QFileInfo(output).isSymLink())
+    if (Exists(options.output))
         return Fail(kFailure, "will not overwrite " + options.output);
-    QImageReader reader(input);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return Fail(kFailure, "cannot read " + options.input + ": " + reader.errorString().toStdString());
+    const PnmFile pnm(options.input);
+    Surface surface;
+    int width = 0, height = 0;
+    std::string readError;
+    if (pnm.IsPnm()) {
+        readError = pnm.Error();
+        width = pnm.Width();
+        height = pnm.Height();
+        if (readError.empty())
+            surface = Surface(pnm.Surface().release());
+    } else {
+        surface = ReadWithQt(options.input, width, height, readError);
+    }
+    if (surface == nullptr)
+        return Fail(kFailure, "cannot read " + options.input + ": " + readError);
 
     try {
         jpeg::cJpeg encoder;
@@ -137,8 +185,7 @@ int main(int argc, char** argv) {
         else
             encoder.SetSamplingFrequencies(s[0], s[1], s[2], s[3], s[4], s[5]);
         encoder.Comment(options.comment);
-        jpeg::PictureSurface surface(picture);
-        encoder.SampleHDC(surface, picture.width(), picture.height(), 0, 0);
+        encoder.SampleHDC(*surface, width, height, 0, 0);
         switch (encoder.SaveFile(options.output)) {
         case 0:
             return 0;
