@@ -16,13 +16,13 @@ constexpr int LineIndent = 300;
 constexpr int BoxGap = 150;
 constexpr int PageMargin = 200;
 
-// The tick box: an empty square with a dark frame, drawn large so that it stays crisp when scaled.
+// The tick box: an empty square whose dark frame is an eighth of its side, about a point printed.
 QImage TickBox() {
-    QImage box(96, 96, QImage::Format_RGB32);
+    QImage box(64, 64, QImage::Format_RGB32);
     box.fill(Qt::white);
     QPainter painter(&box);
-    painter.setPen(QPen(Qt::black, 6));
-    painter.drawRect(QRectF(3, 3, 90, 90));
+    painter.setPen(QPen(Qt::black, 8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(4, 4, 56, 56));
     return box;
 }
 

@@ -74,7 +74,7 @@ QStringList PdfLines(const QString& pdf) {
     QStringList lines;
     for (const QString& line : RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\n'))
         if (!line.simplified().isEmpty())
-            lines.append(line.simplified());
+            lines.append(line.simplified().normalized(QString::NormalizationForm_KC)); // "ﬃ" reads "ffi"
     return lines;
 }
 

@@ -39,7 +39,8 @@ void Place(int set, int garment);
 // A wear-log entry as stored: a date, or any other value.
 void Wear(int set, const QVariant& date);
 QVariant Day(int year, int month, int day);
-// The text of a PDF file (pdftotext), its lines with blanks made single, empty lines left out.
+// The text of a PDF file (pdftotext), its lines with blanks made single and ligatures spelt out,
+// empty lines left out.
 QStringList PdfLines(const QString& pdf);
 int PdfPages(const QString& pdf);
 
