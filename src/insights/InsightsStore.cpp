@@ -7,55 +7,100 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace {
-
-storage::Connection Connect() {
-    return storage::Connection(StandardConnectionString());
-}
 
 QString Text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
+// "YYYY-MM-DD", optionally followed by a time after a blank or "T", as the wear log and the garment
+// editor store dates: its Julian day number, or -1 for any other text.
+qint64 JulianDayOfText(const char* p, qsizetype n) {
+    if (n < 10 || p[4] != '-' || p[7] != '-' || (n > 10 && p[10] != ' ' && p[10] != 'T'))
+        return -1;
+    auto digits = [p](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+    return day.isValid() ? day.toJulianDay() : -1;
+}
+
 // The wear log of the sets that exist, up to and including today: every set's distinct days as
-// indexes into one ascending list of all the days any set was worn.
+// offsets from the first day any set was worn, set after set in one vector.
 struct WearLog {
-    std::vector<QDate> days;                   // every day worn, ascending
-    QHash<int, std::vector<int>> daysOfSet;    // indexes into days, ascending
+    QDate first;                          // the earliest day worn; null when none
+    int span = 0;                         // days from the first to the last day worn, both counted
+    std::vector<int> days;                // offsets, ascending within each set
+    QHash<int, std::pair<int, int>> sets; // set key -> [begin, end) in days, for sets worn at all
+
+    QDate DayAt(int offset) const { return first.addDays(offset); }
 };
 
+QSet<int> ExistingSets(const storage::Connection& connection) {
+    storage::Statement read(connection, QStringLiteral("SELECT PKey FROM Kit"));
+    QSet<int> sets;
+    while (read.step())
+        sets.insert(sqlite3_column_int(read.handle(), 0));
+    return sets;
+}
+
+// Reads the log in the order of its index (set, then date text); the rows of sets that are gone
+// are passed over here rather than joined away, which keeps the read to the index alone.
 WearLog ReadWearLog(const storage::Connection& connection, const QDate& today) {
-    QHash<int, std::vector<qint64>> julian;
-    storage::Statement read(connection, QStringLiteral("SELECT KitUsing.KitKey, KitUsing.DateUsing FROM KitUsing "
-                                                       "JOIN Kit ON Kit.PKey = KitUsing.KitKey "
-                                                       "ORDER BY KitUsing.KitKey, KitUsing.DateUsing"));
+    const QSet<int> existing = ExistingSets(connection);
+    storage::Statement read(connection,
+                            QStringLiteral("SELECT KitKey, DateUsing FROM KitUsing ORDER BY KitKey, DateUsing"));
+    sqlite3_stmt* row = read.handle();
     const qint64 last = today.toJulianDay();
-    std::vector<qint64> all;
+    std::vector<std::pair<int, qint64>> worn;
+    qint64 earliest = last;
     while (read.step()) {
-        const QDate day = InsightsStore::StoredDay(read.column(1));
-        if (!day.isValid() || day.toJulianDay() > last)
+        if (sqlite3_column_type(row, 1) != SQLITE_TEXT)
             continue;
-        julian[ToLong(read.column(0))].push_back(day.toJulianDay());
-        all.push_back(day.toJulianDay());
+        const int set = sqlite3_column_int(row, 0);
+        const qint64 day = JulianDayOfText(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                                           sqlite3_column_bytes(row, 1));
+        if (day < 0 || day > last || !existing.contains(set))
+            continue;
+        worn.emplace_back(set, day);
+        earliest = std::min(earliest, day);
     }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
 
     WearLog log;
-    log.days.reserve(all.size());
-    for (qint64 jd : all)
-        log.days.push_back(QDate::fromJulianDay(jd));
-    for (auto it = julian.begin(); it != julian.end(); ++it) {
-        std::vector<qint64>& days = it.value();
-        // Two entries of one day count once; stored texts of other shapes may come out of order.
-        std::sort(days.begin(), days.end());
-        days.erase(std::unique(days.begin(), days.end()), days.end());
-        std::vector<int>& indexes = log.daysOfSet[it.key()];
-        indexes.reserve(days.size());
-        for (qint64 jd : days)
-            indexes.push_back(int(std::lower_bound(all.begin(), all.end(), jd) - all.begin()));
+    if (worn.empty())
+        return log;
+    log.first = QDate::fromJulianDay(earliest);
+    log.span = int(last - earliest + 1);
+    log.days.reserve(worn.size());
+    for (size_t i = 0; i < worn.size();) {
+        const int set = worn[i].first;
+        const int begin = int(log.days.size());
+        bool ordered = true;
+        for (; i < worn.size() && worn[i].first == set; ++i) {
+            const int offset = int(worn[i].second - earliest);
+            if (log.days.size() > size_t(begin) && offset <= log.days.back()) {
+                // Two entries of one day count once; a stored text of another shape may come out of order.
+                ordered = ordered && offset == log.days.back();
+                if (offset == log.days.back())
+                    continue;
+            }
+            log.days.push_back(offset);
+        }
+        if (!ordered) {
+            std::sort(log.days.begin() + begin, log.days.end());
+            log.days.erase(std::unique(log.days.begin() + begin, log.days.end()), log.days.end());
+        }
+        log.sets.insert(set, {begin, int(log.days.size())});
     }
     return log;
 }
@@ -65,20 +110,20 @@ WearLog ReadWearLog(const storage::Connection& connection, const QDate& today) {
 // counts once without sorting anything.
 QHash<int, GarmentWear> GarmentDays(const storage::Connection& connection, const WearLog& log) {
     QHash<int, GarmentWear> wear;
-    std::vector<int> stamp(log.days.size(), -1);
-    storage::Statement pairs(connection, QStringLiteral("SELECT DISTINCT KitSet.Component, KitSet.KitKey FROM KitSet "
-                                                        "JOIN Kit ON Kit.PKey = KitSet.KitKey "
-                                                        "ORDER BY KitSet.Component"));
+    std::vector<int> stamp(size_t(log.span), -1);
+    storage::Statement pairs(connection, QStringLiteral("SELECT DISTINCT Component, KitKey FROM KitSet "
+                                                        "ORDER BY Component"));
+    sqlite3_stmt* row = pairs.handle();
     int turn = -1;
     int garment = 0;
     int count = 0;
     int latest = -1;
     auto finish = [&] {
         if (count > 0)
-            wear.insert(garment, GarmentWear{count, log.days[size_t(latest)], std::nullopt});
+            wear.insert(garment, GarmentWear{count, log.DayAt(latest), std::nullopt});
     };
     while (pairs.step()) {
-        const int component = ToLong(pairs.column(0));
+        const int component = sqlite3_column_int(row, 0);
         if (turn < 0 || component != garment) {
             finish();
             ++turn;
@@ -86,10 +131,11 @@ QHash<int, GarmentWear> GarmentDays(const storage::Connection& connection, const
             count = 0;
             latest = -1;
         }
-        const auto set = log.daysOfSet.constFind(ToLong(pairs.column(1)));
-        if (set == log.daysOfSet.cend())
+        const auto set = log.sets.constFind(sqlite3_column_int(row, 1));
+        if (set == log.sets.cend())
             continue;
-        for (int day : *set) {
+        for (int i = set->first; i < set->second; ++i) {
+            const int day = log.days[size_t(i)];
             if (stamp[size_t(day)] == turn)
                 continue;
             stamp[size_t(day)] = turn;
@@ -102,11 +148,11 @@ QHash<int, GarmentWear> GarmentDays(const storage::Connection& connection, const
 }
 
 void ApplySetWear(SetFigures& set, const WearLog& log) {
-    const auto days = log.daysOfSet.constFind(set.key);
-    if (days == log.daysOfSet.cend() || days->empty())
+    const auto days = log.sets.constFind(set.key);
+    if (days == log.sets.cend())
         return;
-    set.daysWorn = int(days->size());
-    set.lastWorn = log.days[size_t(days->back())];
+    set.daysWorn = days->second - days->first;
+    set.lastWorn = log.DayAt(log.days[size_t(days->second - 1)]);
 }
 
 QList<GarmentFigures> ReadGarments(const storage::Connection& connection, const WearLog& log, bool withCounts) {
@@ -216,22 +262,9 @@ QDate InsightsStore::StoredDay(const QVariant& value) {
     case QMetaType::QDateTime:
         return value.toDateTime().date();
     case QMetaType::QString: {
-        // "YYYY-MM-DD", optionally followed by a time after a blank or "T".
-        const QString text = value.toString();
-        const QChar* p = text.constData();
-        const qsizetype n = text.size();
-        if (n < 10 || p[4] != u'-' || p[7] != u'-' || (n > 10 && p[10] != u' ' && p[10] != u'T'))
-            return QDate();
-        auto digits = [p](int at, int count) {
-            int v = 0;
-            for (int i = at; i < at + count; ++i) {
-                if (p[i] < u'0' || p[i] > u'9')
-                    return -1;
-                v = v * 10 + (p[i].unicode() - u'0');
-            }
-            return v;
-        };
-        return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QByteArray text = value.toString().toUtf8();
+        const qint64 day = JulianDayOfText(text.constData(), text.size());
+        return day < 0 ? QDate() : QDate::fromJulianDay(day);
     }
     default:
         return QDate();
@@ -239,32 +272,35 @@ QDate InsightsStore::StoredDay(const QVariant& value) {
 }
 
 QHash<int, GarmentWear> InsightsStore::WearOfAllGarments(const QDate& today) {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     QHash<int, GarmentWear> wear = GarmentDays(connection, ReadWearLog(connection, today));
+    // Only the costs of garments worn matter; the others get their entry without one.
     storage::Statement costs(connection, QStringLiteral("SELECT PKey, Cost FROM Cloth"));
+    sqlite3_stmt* row = costs.handle();
     QHash<int, GarmentWear> all;
     all.reserve(wear.size());
     while (costs.step()) {
-        const int key = ToLong(costs.column(0));
+        const int key = sqlite3_column_int(row, 0);
         GarmentWear w = wear.value(key);
-        w.costPerWear = CostPerWear(costs.column(1), w.daysWorn);
+        if (w.daysWorn > 0)
+            w.costPerWear = CostPerWear(costs.column(1), w.daysWorn);
         all.insert(key, w);
     }
     return all;
 }
 
 QList<GarmentFigures> InsightsStore::Garments(const QDate& today, bool withCounts) {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     return ReadGarments(connection, ReadWearLog(connection, today), withCounts);
 }
 
 QList<SetFigures> InsightsStore::Sets(const QDate& today) {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     return ReadSets(connection, ReadWearLog(connection, today));
 }
 
 WardrobeStatistics InsightsStore::Statistics(const QDate& today) {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     const WearLog log = ReadWearLog(connection, today);
     WardrobeStatistics s;
     s.today = today;
@@ -274,15 +310,16 @@ WardrobeStatistics InsightsStore::Statistics(const QDate& today) {
     const QDate first = QDate(today.year(), today.month(), 1).addMonths(-23);
     for (int i = 0; i < 24; ++i)
         s.months.append(MonthWears{first.addMonths(i), 0});
-    for (const std::vector<int>& days : log.daysOfSet) {
-        for (int index : days) {
-            const QDate day = log.days[size_t(index)];
-            if (day < first)
-                continue;
-            const int month = (day.year() - first.year()) * 12 + day.month() - first.month();
-            ++s.months[month].wears;
-        }
+    // Every set's day is one wear; the month of each offset is worked out once.
+    std::vector<int> monthOf(size_t(log.span), -1);
+    for (int offset = 0; offset < log.span; ++offset) {
+        const QDate day = log.DayAt(offset);
+        if (day >= first)
+            monthOf[size_t(offset)] = (day.year() - first.year()) * 12 + day.month() - first.month();
     }
+    for (int offset : log.days)
+        if (monthOf[size_t(offset)] >= 0)
+            ++s.months[monthOf[size_t(offset)]].wears;
 
     QHash<QString, int> categoryIndex;
     for (const GarmentFigures& g : s.garments) {
@@ -303,7 +340,7 @@ WardrobeStatistics InsightsStore::Statistics(const QDate& today) {
 }
 
 QHash<int, QStringList> InsightsStore::GarmentNamesOfSets() {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     storage::Statement read(connection, QStringLiteral("SELECT KitSet.KitKey, Cloth.Cloth FROM KitSet "
                                                        "JOIN Cloth ON Cloth.PKey = KitSet.Component "
                                                        "ORDER BY KitSet.KitKey, KitSet.PKey"));
@@ -314,7 +351,7 @@ QHash<int, QStringList> InsightsStore::GarmentNamesOfSets() {
 }
 
 QList<WearEntry> InsightsStore::WearEntries() {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     storage::Statement read(connection, QStringLiteral("SELECT KitUsing.DateUsing, KitUsing.KitKey, Kit.Kit "
                                                        "FROM KitUsing JOIN Kit ON Kit.PKey = KitUsing.KitKey "
                                                        "ORDER BY KitUsing.PKey"));
@@ -345,7 +382,7 @@ QList<SetFigures> InsightsStore::SetsToWear(int destinationKey, int weatherKey, 
 }
 
 bool InsightsStore::LogWornToday(int setKey, const QDate& today) {
-    storage::Connection connection = Connect();
+    storage::Connection connection(StandardConnectionString());
     storage::Transaction transaction(connection);
     if (IsNull(storage::RunBound(connection, QStringLiteral("SELECT PKey FROM Kit WHERE PKey=?"), {setKey})))
         return false;
@@ -361,7 +398,7 @@ bool InsightsStore::LogWornToday(int setKey, const QDate& today) {
 }
 
 QList<PackingItem> InsightsStore::PackingList(const QList<int>& setKeys) {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     storage::Statement read(connection,
                             QStringLiteral("SELECT Cloth.PKey, Cloth.Cloth, Category.Category, Location.Location "
                                            "FROM ((KitSet JOIN Cloth ON Cloth.PKey = KitSet.Component) "
@@ -394,7 +431,7 @@ QList<PackingItem> InsightsStore::PackingList(const QList<int>& setKeys) {
 }
 
 QList<QPair<int, QString>> InsightsStore::SetNames() {
-    const storage::Connection connection = Connect();
+    const storage::Connection connection(StandardConnectionString());
     storage::Statement read(connection, QStringLiteral("SELECT PKey, Kit FROM Kit ORDER BY Kit, PKey"));
     QList<QPair<int, QString>> sets;
     while (read.step())
