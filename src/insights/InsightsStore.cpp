@@ -483,17 +483,24 @@ QList<GarmentFigures> WithCostPerWear(const QList<GarmentFigures>& garments) {
             priced.append(g);
     return priced;
 }
+
+// Ranked by the unrounded cost per wear, so that costs that round alike keep their order.
+double ExactCostPerWear(const GarmentFigures& g) {
+    return g.cost.toDouble() / g.daysWorn;
+}
 } // namespace
 
 QList<GarmentFigures> BestCostPerWear(const QList<GarmentFigures>& garments, int count) {
     return FirstOf(WithCostPerWear(garments), count, [](const GarmentFigures& a, const GarmentFigures& b) {
-        return *a.costPerWear != *b.costPerWear ? *a.costPerWear < *b.costPerWear : ByName(a, b);
+        const double x = ExactCostPerWear(a), y = ExactCostPerWear(b);
+        return x != y ? x < y : ByName(a, b);
     });
 }
 
 QList<GarmentFigures> WorstCostPerWear(const QList<GarmentFigures>& garments, int count) {
     return FirstOf(WithCostPerWear(garments), count, [](const GarmentFigures& a, const GarmentFigures& b) {
-        return *a.costPerWear != *b.costPerWear ? *a.costPerWear > *b.costPerWear : ByName(a, b);
+        const double x = ExactCostPerWear(a), y = ExactCostPerWear(b);
+        return x != y ? x > y : ByName(a, b);
     });
 }
 

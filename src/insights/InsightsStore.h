@@ -136,7 +136,7 @@ QList<GarmentFigures> LeastWorn(const QList<GarmentFigures>& garments, int count
 // Garments with no day worn in the last `days` days up to today: never-worn ones first, then the
 // longest unworn.
 QList<GarmentFigures> NotWornFor(const QList<GarmentFigures>& garments, const QDate& today, int days);
-// The lowest and the highest costs per wear.
+// The lowest and the highest costs per wear (ranked before rounding).
 QList<GarmentFigures> BestCostPerWear(const QList<GarmentFigures>& garments, int count);
 QList<GarmentFigures> WorstCostPerWear(const QList<GarmentFigures>& garments, int count);
 // The sets worn on the most days (only sets worn at all).

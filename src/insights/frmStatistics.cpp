@@ -15,8 +15,6 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLocale>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -29,8 +27,8 @@
 namespace {
 
 constexpr int kTopCount = 10;
-// Categories beyond the dearest ones are summed into one slice.
-constexpr int kPieSlices = 8;
+// Categories beyond the dearest ones are summed into one bar.
+constexpr int kCategoryBars = 20;
 
 enum Page { WearPage, GarmentsPage, NotWornPage, CostPage };
 
@@ -60,7 +58,8 @@ QStringList DistinctLabels(const QStringList& names, const QList<int>& keys) {
 // The bars of a ranking of garments or sets: a label, a key and the days worn of each.
 struct Ranking {
     QStringList labels;
-    QList<int> keys, days;
+    QList<int> keys;
+    QList<double> days;
 };
 template <typename Figures> Ranking RankingOf(const QList<Figures>& ranked) {
     Ranking r;
@@ -74,36 +73,40 @@ template <typename Figures> Ranking RankingOf(const QList<Figures>& ranked) {
     return r;
 }
 
+enum class Bars { Vertical, Horizontal, HorizontalWithValues };
+
 // Bars from left to right (or, horizontal, the first at the top) with their labels; clicked(i)
 // tells the index of the bar into the lists given.
-QChart* BarChart(const QString& title, const QStringList& labels, const QList<int>& values, bool horizontal,
-                 const std::function<void(int)>& clicked) {
+QChart* BarChart(const QString& title, const QStringList& labels, const QList<double>& values, Bars kind,
+                 const std::function<void(int)>& clicked = {}) {
+    const bool horizontal = kind != Bars::Vertical;
     QChart* chart = NewChart(title);
     auto* bars = new QBarSet(title);
     QStringList categories = labels;
-    QList<int> ordered = values;
+    QList<double> ordered = values;
     // A horizontal chart draws its first category at the bottom.
     if (horizontal) {
         std::reverse(categories.begin(), categories.end());
         std::reverse(ordered.begin(), ordered.end());
     }
-    int highest = 0;
-    for (int v : ordered) {
+    double highest = 0;
+    for (double v : ordered) {
         *bars << v;
         highest = std::max(highest, v);
     }
     QAbstractBarSeries* series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                             : static_cast<QAbstractBarSeries*>(new QBarSeries);
     series->append(bars);
-    series->setLabelsVisible(true);
+    // Counts of days are shown on their bars; the many bars of the months are read off the axis.
+    series->setLabelsVisible(kind == Bars::HorizontalWithValues);
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     chart->addSeries(series);
 
     auto* names = new QBarCategoryAxis;
     names->append(categories);
     auto* counts = new QValueAxis;
-    counts->setRange(0, std::max(1, highest));
-    counts->setLabelFormat(QStringLiteral("%d"));
+    counts->setRange(0, std::max(1.0, highest));
+    counts->setLabelFormat(QStringLiteral("%.0f"));
     counts->applyNiceNumbers();
     chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(counts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
@@ -265,18 +268,18 @@ QTableView* frmStatistics::GarmentTable(RowsModel* model, const char* name, QWid
 
 void frmStatistics::BuildWearPage(QWidget* page) {
     QStringList months;
-    QList<int> wears;
+    QList<double> wears;
     for (const MonthWears& m : figures_.months) {
         months << QLocale().toString(m.month, QStringLiteral("MMM yy"));
         wears << m.wears;
     }
     chartMonths = MakeChartView(BarChart(QStringLiteral("Wears per month (sets worn) over the last two years"), months,
-                                         wears, false, {}),
+                                         wears, Bars::Vertical),
                                 "chartMonths", page);
 
     const Ranking sets = RankingOf(insights::MostWornSets(figures_.sets, kTopCount));
     chartSets = MakeChartView(BarChart(QStringLiteral("The most worn sets (days worn)"), sets.labels, sets.days,
-                                       true, {}),
+                                       Bars::HorizontalWithValues),
                               "chartSets", page);
 
     auto* layout = new QVBoxLayout(page);
@@ -288,12 +291,14 @@ void frmStatistics::BuildGarmentsPage(QWidget* page) {
     const Ranking most = RankingOf(insights::MostWorn(figures_.garments, kTopCount));
     const QList<int> keys = most.keys;
     chartMostWorn = MakeChartView(BarChart(QStringLiteral("The ten most worn garments (days worn)"), most.labels,
-                                           most.days, true, [this, keys](int i) { ChooseGarment(keys.value(i)); }),
+                                           most.days, Bars::HorizontalWithValues,
+                                           [this, keys](int i) { ChooseGarment(keys.value(i)); }),
                                   "chartMostWorn", page);
 
     RowsModel* least = GarmentModel(kLeastWornFields, this);
     ShowGarments(least, insights::LeastWorn(figures_.garments, kTopCount), kLeastWornFields);
     lstLeastWorn = GarmentTable(least, "lstLeastWorn", page);
+    lstLeastWorn->resizeColumnsToContents();
 
     auto* label = new QLabel(QStringLiteral("The ten least worn garments"), page);
     label->setObjectName(QStringLiteral("lblLeastWorn"));
@@ -343,33 +348,35 @@ void frmStatistics::BuildCostPage(QWidget* page) {
     bold.setBold(true);
     lblTotal->setFont(bold);
 
-    QChart* pie = NewChart(QStringLiteral("Cost by category"));
-    auto* series = new QPieSeries;
+    QStringList categories;
+    QList<double> costs;
     double rest = 0;
     for (int i = 0; i < figures_.costByCategory.size(); ++i) {
         const CategoryCost& c = figures_.costByCategory.at(i);
-        if (c.cost <= 0)
-            continue;
-        if (i >= kPieSlices - 1 && figures_.costByCategory.size() > kPieSlices) {
+        if (i >= kCategoryBars - 1 && figures_.costByCategory.size() > kCategoryBars) {
             rest += c.cost;
             continue;
         }
         const QString name = c.category.isEmpty() ? QStringLiteral("No category") : c.category;
-        series->append(QStringLiteral("%1: %2").arg(name, MoneyText(c.cost)), c.cost);
+        categories << QStringLiteral("%1: %2").arg(name, MoneyText(c.cost));
+        costs << c.cost;
     }
-    if (rest > 0)
-        series->append(QStringLiteral("Other: %1").arg(MoneyText(rest)), rest);
-    pie->addSeries(series);
-    pie->legend()->setVisible(true);
-    pie->legend()->setAlignment(Qt::AlignRight);
-    chartCategories = MakeChartView(pie, "chartCategories", page);
+    if (rest > 0) {
+        categories << QStringLiteral("Other: %1").arg(MoneyText(rest));
+        costs << rest;
+    }
+    chartCategories =
+        MakeChartView(BarChart(QStringLiteral("Cost by category"), categories, costs, Bars::Horizontal),
+                      "chartCategories", page);
 
     RowsModel* best = GarmentModel(kCostFields, this);
     ShowGarments(best, insights::BestCostPerWear(figures_.garments, kTopCount), kCostFields);
     lstBestCost = GarmentTable(best, "lstBestCost", page);
+    lstBestCost->resizeColumnsToContents();
     RowsModel* worst = GarmentModel(kCostFields, this);
     ShowGarments(worst, insights::WorstCostPerWear(figures_.garments, kTopCount), kCostFields);
     lstWorstCost = GarmentTable(worst, "lstWorstCost", page);
+    lstWorstCost->resizeColumnsToContents();
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(lblTotal, 0, 0, 1, 2);

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QHorizontalBarSeries>
 #include <QLabel>
-#include <QPieSeries>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -180,12 +179,11 @@ void TestStatistics::costPage() {
     form->tabs->setCurrentIndex(3);
     QVERIFY2(form->lblTotal->text().contains(QStringLiteral("195.50 for 5 garments")),
              qPrintable(form->lblTotal->text()));
-    auto* pie = qobject_cast<QPieSeries*>(form->chartCategories->chart()->series().first());
-    QStringList slices;
-    for (const QPieSlice* slice : pie->slices())
-        slices << slice->label();
-    QCOMPARE(slices, QStringList({QStringLiteral("Shoes: 100.00"), QStringLiteral("Shirts: 75.50"),
-                                  QStringLiteral("No category: 20.00")}));
+    // The dearest category at the top, which a horizontal chart draws last.
+    auto* categories = qobject_cast<QBarCategoryAxis*>(form->chartCategories->chart()->axes(Qt::Vertical).first());
+    QCOMPARE(categories->categories(), QStringList({QStringLiteral("No category: 20.00"),
+                                                    QStringLiteral("Shirts: 75.50"), QStringLiteral("Shoes: 100.00")}));
+    QCOMPARE(Bars(form->chartCategories)->at(2), 100.0);
     QCOMPARE(Column(form->lstBestCost, 0), QStringList({QStringLiteral("Linen shirt"), QStringLiteral("Brogues")}));
     QCOMPARE(Column(form->lstBestCost, 3), QStringList({QStringLiteral("15.00"), QStringLiteral("33.33")}));
     QCOMPARE(Column(form->lstWorstCost, 0), QStringList({QStringLiteral("Brogues"), QStringLiteral("Linen shirt")}));
