@@ -3,7 +3,8 @@
 // On a copy of the large generated catalogue (made with gencatalogue when no file is given: 10,000
 // garments, 3,000 sets, 30,000 set components, 100,000 wear dates), then on the same made ten times
 // larger (100,000 garments without photos, 30,000 sets, 300,000 components, 1,000,000 wear dates):
-//   statistics: constructing the statistics window, reading its figures and painting its first page;
+//   statistics: constructing the statistics window, reading its figures and painting its first page
+//               (the first opening in the process, which also loads fonts and plug-ins, apart);
 //   wear:       days worn, last worn and cost per wear of every garment (InsightsStore);
 //   reference:  the same days worn and last worn from one SQL query (distinct garment and day), which
 //               must agree with them;
@@ -123,7 +124,8 @@ void Measure(const char* title, int runs, bool withReference) {
     const QDate today = QDate::currentDate();
     std::printf("%s: %lld garments\n", title, static_cast<long long>(InsightsStore::WearOfAllGarments(today).size()));
     Timings first;
-    OpenStatistics(first); // the first opening loads the fonts and the chart plug-ins
+    OpenStatistics(first); // the first opening also loads the fonts and the chart plug-ins
+    Print("first open", first);
     Timings opens;
     for (int i = 0; i < runs; ++i)
         OpenStatistics(opens);
