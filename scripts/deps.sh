@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth

@@ -1,23 +1,48 @@
 // The program's entry point: everything else lives in the libraries, so tests link the real code.
+//
+//   brisken-zuzaror-ezezezeru                                   the program's windows
+//   brisken-zuzaror-ezezezeru --export garments|sets|wearlog FILE.csv   CSV export, no window
 #include "core/Module1.h"
+#include "insights/CsvExport.h"
 #include "platform/AppGlobals.h"
+#include "sets/MainForm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
 
-#ifdef BZE_HAVE_SETS
-#include "sets/MainForm.h"
-#endif
+namespace {
+
+void NameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("brisken-zuzaror-ezezezeru"));
+    QCoreApplication::setApplicationVersion(platform::VersionText());
+}
+
+// The command-line tasks that need no window; -1 when the arguments ask for the windows.
+int RunCommandLine(int argc, char* argv[]) {
+    if (argc < 2 || std::strcmp(argv[1], "--export") != 0)
+        return -1;
+    QCoreApplication app(argc, argv);
+    NameTheProgram();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4) {
+        std::fputs("usage: brisken-zuzaror-ezezezeru --export garments|sets|wearlog FILE.csv\n", stderr);
+        return 2;
+    }
+    return ExportFromCommandLine(arguments.at(2), arguments.at(3));
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (const int status = RunCommandLine(argc, argv); status >= 0)
+        return status;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("brisken-zuzaror-ezezezeru"));
-    QApplication::setApplicationVersion(platform::VersionText());
+    NameTheProgram();
     // Lets the desktop match the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
-#ifdef BZE_HAVE_SETS
     const bool started = Main([] { return new MainForm; });
-#else
-    const bool started = Main();
-#endif
     return started ? QApplication::exec() : 1;
 }

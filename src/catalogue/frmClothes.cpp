@@ -257,6 +257,7 @@ void frmClothes::Form_Load() {
         const int location = ReadSettingLong(keys::ClothLocation);
         cmbLocation->setCurrentIndex(location >= 0 && location < cmbLocation->count() ? location : -1);
         RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
+        ShowGarmentRow(pbShowKey);
 
         headerHeight_ = DataGrid1->RowPos(1);
         Form_Resize();
@@ -266,6 +267,29 @@ void frmClothes::Form_Load() {
         DataGrid1->setFocus();
     } catch (const std::exception& e) {
         ShowError(ErrorText(e) + QStringLiteral(" ") + objectName());
+    }
+}
+
+void frmClothes::ShowGarmentRow(int garmentKey) {
+    if (garmentKey <= 0)
+        return;
+    const auto rowOf = [this, garmentKey] {
+        for (int row = 1; row < DataGrid1->Rows(); ++row)
+            if (ToLong(DataGrid1->TextMatrix(row, 0)) == garmentKey)
+                return row;
+        return -1;
+    };
+    int row = rowOf();
+    if (row < 0) {
+        // A filter hides the garment: the list shows every garment instead.
+        cmbCategory->setCurrentIndex(-1);
+        cmbLocation->setCurrentIndex(-1);
+        RefillList(0, 0);
+        row = rowOf();
+    }
+    if (row > 0) {
+        DataGrid1->SetRow(row);
+        DataGrid1->SetTopRow(row);
     }
 }
 

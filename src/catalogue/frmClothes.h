@@ -33,6 +33,7 @@ public:
     bool pbSelect = false; // pick mode: cmdSelect is shown
     int pbSelectKey = 0;   // out: the chosen garment's key (unchanged when none is chosen)
     QString pbDescription; // out: the chosen garment's name
+    int pbShowKey = 0;     // in: the garment made current at opening (filters cleared when they hide it)
     int tekKey = 0;        // the garment shown in the detail pane, 0 for none
 
     // Form_Load for this showing (runs once until the window closes).
@@ -96,6 +97,7 @@ private slots:
     void cmdHelp_Click();
 
 private:
+    void ShowGarmentRow(int garmentKey);
     void Form_Load();
     void Form_Resize();
     void Form_QueryUnload();

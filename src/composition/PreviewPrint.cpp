@@ -17,16 +17,10 @@ std::function<std::unique_ptr<QPrinter>()>& printerSource() {
 // Twips per point.
 constexpr double TwipsPerPoint = 20.0;
 
-QSize printableTwips(const QPrinter& printer) {
-    const QRectF points = printer.pageLayout().paintRect(QPageLayout::Point);
-    return QSize(int(std::lround(points.width() * TwipsPerPoint)),
-                 int(std::lround(points.height() * TwipsPerPoint)));
-}
-
 // Makes the printer's paper larger so that its printable area holds extent (twips); true when
 // the printable area grew.
 bool enlargePage(QPrinter& printer, const QSize& extent) {
-    const QSize before = printableTwips(printer);
+    const QSize before = PrintableTwips(printer);
     const QPageLayout layout = printer.pageLayout();
     QSizeF paper = layout.fullRect(QPageLayout::Point).size();
     paper.rwidth() += std::max(0, extent.width() - before.width()) / TwipsPerPoint;
@@ -37,7 +31,7 @@ bool enlargePage(QPrinter& printer, const QSize& extent) {
     const QPageSize size(paper, QPageSize::Point, QStringLiteral("Custom"), QPageSize::ExactMatch);
     if (!printer.setPageSize(size))
         return false;
-    const QSize after = printableTwips(printer);
+    const QSize after = PrintableTwips(printer);
     return after.width() > before.width() || after.height() > before.height();
 }
 
@@ -78,14 +72,24 @@ bool PrinterTakesCustomSizes(const QPrinter& printer) {
     return QPrinterInfo::printerInfo(printer.printerName()).supportsCustomPageSizes();
 }
 
+QSize PrintableTwips(const QPrinter& printer) {
+    const QRectF points = printer.pageLayout().paintRect(QPageLayout::Point);
+    return QSize(int(std::lround(points.width() * TwipsPerPoint)),
+                 int(std::lround(points.height() * TwipsPerPoint)));
+}
+
 PrintOutcome PrintPreviewPage(QPrinter& printer, const PreviewContent& content, PageGrowth growth) {
-    PrintOutcome outcome;
     const QFont font = PrintFont();
     printer.setCopyCount(1);
     const TextMeasure measure = MeasureOn(font, &printer);
-    const PageLayout layout = ComposePage(content, PrintMetrics(printableTwips(printer)), measure);
+    const PageLayout layout = ComposePage(content, PrintMetrics(PrintableTwips(printer)), measure);
+    return PrintPageLayout(printer, content, layout, font, growth);
+}
 
-    const QSize printable = printableTwips(printer);
+PrintOutcome PrintPageLayout(QPrinter& printer, const PreviewContent& content, const PageLayout& layout,
+                             const QFont& font, PageGrowth growth) {
+    PrintOutcome outcome;
+    const QSize printable = PrintableTwips(printer);
     const bool beyond = layout.extent.width() > printable.width() || layout.extent.height() > printable.height();
     const bool mayEnlarge = growth == PageGrowth::Enlarge ||
                             (growth == PageGrowth::Auto && PrinterTakesCustomSizes(printer));
@@ -97,7 +101,7 @@ PrintOutcome PrintPreviewPage(QPrinter& printer, const PreviewContent& content, 
         return outcome;
     const double perTwipX = printer.logicalDpiX() / 1440.0;
     const double perTwipY = printer.logicalDpiY() / 1440.0;
-    const QSize sheet = printableTwips(printer);
+    const QSize sheet = PrintableTwips(printer);
     const QList<QPoint> pieces = piecesToPrint(layout, sheet);
     for (const QPoint& origin : pieces) {
         if (outcome.sheets > 0 && !printer.newPage())

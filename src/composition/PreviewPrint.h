@@ -37,6 +37,13 @@ bool PrinterTakesCustomSizes(const QPrinter& printer);
 PrintOutcome PrintPreviewPage(QPrinter& printer, const PreviewContent& content,
                               PageGrowth growth = PageGrowth::Auto);
 
+// The printable area of the printer's page, in twips.
+QSize PrintableTwips(const QPrinter& printer);
+// Prints a page already composed for printer (with font, as MeasureOn(font, &printer) measures)
+// as one document, the page enlarged or continued on further sheets as growth says.
+PrintOutcome PrintPageLayout(QPrinter& printer, const PreviewContent& content, const PageLayout& layout,
+                             const QFont& font, PageGrowth growth);
+
 // The system's default printer (the first installed printer when none is marked default); null
 // when no printer is installed.
 std::unique_ptr<QPrinter> DefaultPrinter();

@@ -102,12 +102,18 @@ void frmPreview::Form_Load() {
     resize(platform::TwipsToPixelsX(ReadSettingLong(keys::PreviewWidth)),
            platform::TwipsToPixelsY(ReadSettingLong(keys::PreviewHeight)));
     platform::KeepOnScreen(this);
-    try {
-        content_ = LoadPreviewContent(pbKitKey);
-    } catch (const AppError& e) {
-        platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Preview"));
+    const TextMeasure measure = MeasureOn(picDoc->font(), picDoc);
+    if (pbPage) {
+        content_ = pbPage->content;
+        layout_ = pbPage->compose(content_, measure);
+    } else {
+        try {
+            content_ = LoadPreviewContent(pbKitKey);
+        } catch (const AppError& e) {
+            platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Preview"));
+        }
+        layout_ = ComposePage(content_, ScreenMetrics(), measure);
     }
-    layout_ = ComposePage(content_, ScreenMetrics(), MeasureOn(picDoc->font(), picDoc));
     picDoc->setPage(&content_, &layout_);
     Form_Resize();
 }
@@ -227,7 +233,8 @@ void frmPreview::isButton1_Click() {
         printer->setOutputFileName(file);
     }
     printer->setDocName(content_.setName.isEmpty() ? windowTitle() : content_.setName);
-    if (!PrintPreviewPage(*printer, content_).ok) {
+    const PrintOutcome outcome = pbPage ? pbPage->print(*printer, content_) : PrintPreviewPage(*printer, content_);
+    if (!outcome.ok) {
         const QString where = printer->outputFormat() == QPrinter::PdfFormat
                                   ? QStringLiteral("The page could not be saved as \"%1\".").arg(printer->outputFileName())
                                   : QStringLiteral("The page could not be printed on \"%1\".").arg(printer->printerName());

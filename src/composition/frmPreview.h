@@ -3,8 +3,11 @@
 // button that prints the same page on the default printer. The caller sets pbKitKey and runs the
 // window modally (platform::ExecDialog).
 #include "composition/PreviewPage.h"
+#include "composition/PreviewPrint.h"
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QPushButton;
 class QScrollBar;
@@ -32,6 +35,16 @@ public:
 
     // PKey of the set to show; set before the window is shown.
     int pbKitKey = 0;
+
+    // A page of another kind, shown and printed instead of a set's; set before the window is shown.
+    struct Page {
+        PreviewContent content;
+        // Lays the page out for the screen, with the window's measure of text.
+        std::function<PageLayout(const PreviewContent&, const TextMeasure&)> compose;
+        // Prints it on a printer that is set up and not yet begun.
+        std::function<PrintOutcome(QPrinter&, const PreviewContent&)> print;
+    };
+    std::optional<Page> pbPage;
 
     // The page as composed for the screen, and where it sits in its container (twips).
     const PreviewContent& content() const { return content_; }

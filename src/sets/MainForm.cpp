@@ -17,6 +17,10 @@
 #include "core/frmAbout.h"
 #include "core/frmSettings.h"
 #include "core/frmSplash.h"
+#include "insights/CsvExport.h"
+#include "insights/frmPackingList.h"
+#include "insights/frmStatistics.h"
+#include "insights/frmWhatToWear.h"
 #include "platform/Placement.h"
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
@@ -188,6 +192,11 @@ void MainForm::CreateMenus() {
     mnuFile->addSeparator();
     mnuBackup = MakeAction(mnuFile, QStringLiteral("Backup"), "mnuBackup");
     mnuRestore = MakeAction(mnuFile, QStringLiteral("Restore"), "mnuRestore");
+    mnuExport = mnuFile->addMenu(QStringLiteral("Export"));
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    mnuExportGarments = MakeAction(mnuExport, QStringLiteral("Garments (CSV)..."), "mnuExportGarments");
+    mnuExportSets = MakeAction(mnuExport, QStringLiteral("Clothing sets (CSV)..."), "mnuExportSets");
+    mnuExportWearLog = MakeAction(mnuExport, QStringLiteral("Wear log (CSV)..."), "mnuExportWearLog");
     mnuFile->addSeparator();
     mnuClose = MakeAction(mnuFile, QStringLiteral("Close"), "mnuClose");
 
@@ -198,6 +207,10 @@ void MainForm::CreateMenus() {
     mnuDeleteSet = MakeAction(mnuClothing, QStringLiteral("Delete "), "mnuDeleteSet");
     mnuClothing->addSeparator();
     mnuClothList = MakeAction(mnuClothing, QStringLiteral("All Clothes"), "mnuClothList");
+    mnuClothing->addSeparator();
+    mnuStatistics = MakeAction(mnuClothing, QStringLiteral("Statistics"), "mnuStatistics");
+    mnuWhatToWear = MakeAction(mnuClothing, QStringLiteral("What to wear"), "mnuWhatToWear");
+    mnuPackingList = MakeAction(mnuClothing, QStringLiteral("Packing list"), "mnuPackingList");
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -214,6 +227,20 @@ void MainForm::CreateMenus() {
     connect(mnuEditSet, &QAction::triggered, this, &MainForm::cmdEditSet_Click);
     connect(mnuDeleteSet, &QAction::triggered, this, &MainForm::cmdDelete_Click);
     connect(mnuClothList, &QAction::triggered, this, &MainForm::cmdAllCothes_Click);
+    connect(mnuStatistics, &QAction::triggered, this, &MainForm::mnuStatistics_Click);
+    connect(mnuWhatToWear, &QAction::triggered, this, &MainForm::mnuWhatToWear_Click);
+    connect(mnuPackingList, &QAction::triggered, this, &MainForm::mnuPackingList_Click);
+    for (const auto& [action, kind] : {std::pair{mnuExportGarments, ExportKind::Garments},
+                                       std::pair{mnuExportSets, ExportKind::Sets},
+                                       std::pair{mnuExportWearLog, ExportKind::WearLog}}) {
+        connect(action, &QAction::triggered, this, [this, kind = kind] {
+            // What the panels show is part of the export.
+            RunHandler([this, kind] {
+                SavePendingChanges();
+                ExportCsvInteractive(kind, this);
+            });
+        });
+    }
     connect(mnuContent, &QAction::triggered, this, &MainForm::cmdHelp_Click);
     connect(mnuAbout, &QAction::triggered, this, &MainForm::mnuAbout_Click);
 }
@@ -784,6 +811,65 @@ void MainForm::mnuClose_Click() {
     // Close skips the other closing steps but never the set's pending components and wear dates.
     if (SavePendingOrAskToDiscard())
         EndProgram();
+}
+
+// ---- insights ----
+
+void MainForm::mnuStatistics_Click() {
+    RunHandler([this] {
+        // The figures include what the panels show.
+        SavePendingChanges();
+        frmStatistics statistics(this);
+        statistics.ShowModal();
+        if (statistics.pbGarmentKey <= 0)
+            return;
+        const bool saved = SavePendingChanges();
+        frmClothes clothes(this);
+        clothes.pbSelect = false;
+        clothes.pbShowKey = statistics.pbGarmentKey;
+        clothes.ShowModal();
+        if (saved && !ComponentsChanged)
+            panels->ReloadGarments();
+    });
+}
+
+void MainForm::mnuWhatToWear_Click() {
+    RunHandler([this] {
+        // The window may add today to a set's wear log: the shown log is written first.
+        if (!SavePendingChanges())
+            return;
+        frmWhatToWear wear(this);
+        wear.ShowModal();
+        if (wear.pbLoggedSets.contains(CurrentSetKey))
+            ShowWearLog(CurrentSetKey);
+        if (wear.pbKitKey > 0) {
+            // The set is shown even when the filter hid it.
+            if (!GridHasSet(wear.pbKitKey)) {
+                for (QComboBox* combo : {cmbDestination, cmbWeather, cmbTemperature})
+                    combo->setCurrentIndex(0);
+                lblFilter->clear();
+                ApplyFilter(0, 0, 0);
+            }
+            ReloadAndSelect(wear.pbKitKey);
+        }
+    });
+}
+
+void MainForm::mnuPackingList_Click() {
+    RunHandler([this] {
+        SavePendingChanges();
+        frmPackingList packing(this);
+        if (CurrentSetKey > 0)
+            packing.pbSetKeys = {CurrentSetKey};
+        packing.ShowModal();
+    });
+}
+
+bool MainForm::GridHasSet(int setKey) const {
+    for (int row = 1; row < DataGrid1->Rows(); ++row)
+        if (ToLong(DataGrid1->TextMatrix(row, 0)) == setKey)
+            return true;
+    return false;
 }
 
 // ---- backup and restore ----

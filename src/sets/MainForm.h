@@ -109,6 +109,14 @@ public:
     QAction* mnuEditSet;
     QAction* mnuDeleteSet;
     QAction* mnuClothList;
+    // Insights: the statistics window, what to wear, the packing list, and the CSV exports.
+    QAction* mnuStatistics;
+    QAction* mnuWhatToWear;
+    QAction* mnuPackingList;
+    QMenu* mnuExport;
+    QAction* mnuExportGarments;
+    QAction* mnuExportSets;
+    QAction* mnuExportWearLog;
     QMenu* mnuHelp;
     QAction* mnuContent;
     QAction* mnuAbout;
@@ -136,6 +144,9 @@ private slots:
     void mnuBackup_Click();
     void mnuRestore_Click();
     void mnuClose_Click();
+    void mnuStatistics_Click();
+    void mnuWhatToWear_Click();
+    void mnuPackingList_Click();
     void mnuAbout_Click();
     void Label10_Click();
     void picDivider1_MouseDown(int button, int shift, int x, int y);
@@ -174,6 +185,8 @@ private:
     bool SavePendingOrAskToDiscard();
     // Makes the row of the set shown current again, without the selection step.
     void ReturnToShownSet();
+    // True when the set list shows the set.
+    bool GridHasSet(int setKey) const;
     void PlaceSortArrow(int column);
     // The widest the set list pane can be while the set's panels keep their least width (twips).
     int ListPaneMost() const;
