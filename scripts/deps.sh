@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-  libsqlite3-dev
+  libsqlite3-dev libopencv-imgproc-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
   libjpeg-turbo-progs poppler-utils imagemagick fonts-dejavu-core
