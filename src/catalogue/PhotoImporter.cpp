@@ -9,13 +9,46 @@
 #include "storage/Schema.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <exception>
+
+namespace {
+
+// Names in the order a person reads them: "photo 2" before "photo 10", letters without regard to case.
+bool NaturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype iEnd = i, jEnd = j;
+            while (iEnd < a.size() && a.at(iEnd).isDigit())
+                ++iEnd;
+            while (jEnd < b.size() && b.at(jEnd).isDigit())
+                ++jEnd;
+            const QString left = a.mid(i, iEnd - i).remove(QRegularExpression(QStringLiteral("^0+")));
+            const QString right = b.mid(j, jEnd - j).remove(QRegularExpression(QStringLiteral("^0+")));
+            if (left.size() != right.size())
+                return left.size() < right.size();
+            if (const int c = left.compare(right); c != 0)
+                return c < 0;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        const QChar x = a.at(i).toCaseFolded(), y = b.at(j).toCaseFolded();
+        if (x != y)
+            return x < y;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
 
 PhotoImporter::PhotoImporter(int categoryKey, int locationKey)
     : categoryKey_(categoryKey), locationKey_(locationKey) {}
@@ -30,8 +63,6 @@ QStringList PhotoImporter::PictureFiles(const QStringList& paths) {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    QCollator byName;
-    byName.setNumericMode(true);
     QStringList files;
     for (const QString& path : paths) {
         const QFileInfo info(path);
@@ -41,7 +72,7 @@ QStringList PhotoImporter::PictureFiles(const QStringList& paths) {
         }
         QStringList inFolder =
             QDir(path).entryList(patterns, QDir::Files | QDir::Readable, QDir::NoSort | QDir::IgnoreCase);
-        std::sort(inFolder.begin(), inFolder.end(), byName);
+        std::sort(inFolder.begin(), inFolder.end(), NaturalLess);
         for (const QString& name : inFolder)
             files << QDir(path).filePath(name);
     }
