@@ -80,9 +80,13 @@ QStringList PhotoImporter::PictureFiles(const QStringList& paths) {
 }
 
 int PhotoImporter::ImportFile(const QString& file) const {
+    const QFileInfo info(file);
+    if (!info.exists() || info.isDir())
+        throw AppError(53, QStringLiteral("no such file"));
     const QImage upright = ReadUprightPhoto(file);
     if (upright.isNull())
-        throw AppError(481, QStringLiteral("not a picture that can be read"));
+        throw AppError(481, info.isReadable() ? QStringLiteral("not a picture that can be read")
+                                              : QStringLiteral("the file cannot be read"));
     GarmentStore::NewGarment garment;
     garment.name = GarmentName(file);
     garment.categoryKey = categoryKey_;

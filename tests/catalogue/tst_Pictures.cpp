@@ -16,6 +16,7 @@
 #include "controls/ImageControl.h"
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
+#include "storage/Schema.h"
 
 #include "CatalogueFixture.h"
 #include "ScriptedDialogs.h"
@@ -427,7 +428,7 @@ private slots:
         QCOMPARE(GarmentCount(), garments);
         QCOMPARE(errors.count(QLatin1Char('\n')), errorLines);
         if (names.contains(QStringLiteral("missing.jpg")))
-            QVERIFY(errors.contains(QStringLiteral("missing.jpg: ")));
+            QVERIFY(errors.contains(QStringLiteral("missing.jpg: no such file")));
         if (names == QStringList{QStringLiteral("folder")})
             QCOMPARE(GarmentNames(), QStringList({QStringLiteral("photo 1"), QStringLiteral("photo 2"), QStringLiteral("photo 10")}));
     }
@@ -603,6 +604,15 @@ private slots:
         QCOMPARE(w.pbSelectKeys.last(), keys.last());
         QCOMPARE(w.pbSelectKey, keys.last());
         QCOMPARE(w.pbDescription, QStringLiteral("Scarf"));
+    }
+
+    void upgradeMakesTheTableOfOriginals() {
+        Execute(QStringLiteral("DROP TABLE ClothImageOriginal"));
+        UpgradeSchema();
+        const int key = importedShirt();
+        GarmentImageStore::Save(key, MakeCutOutCopy(RemoveBackground(synthetic::Garment(800, 600).photo)),
+                                StoredCopy(key));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM ClothImageOriginal")), 1);
     }
 
     void deletingAGarmentTakesItsPictures() {
