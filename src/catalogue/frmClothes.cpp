@@ -131,7 +131,7 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     cmdSelect = makeButton(this, "cmdSelect", "&Select", "select");
     cmdHelp = makeButton(this, "cmdHelp", "&Help", "help");
     cmdSelect0 = makeButton(this, "cmdSelect0", "&Close", "close");
-    cmdNewPhotos = makeButton(this, "cmdNewPhotos", "Im&port", "photo");
+    cmdNewPhotos = makeButton(this, "cmdNewPhotos", "Im&port", "");
     cmdNewPhotos->setToolTip(QStringLiteral("New garments from photos: several files, a folder or a pasted picture "
                                             "(photo files can also be dropped on this window)"));
     auto* importMenu = new QMenu(cmdNewPhotos);
