@@ -60,6 +60,16 @@ CREATE TABLE ClothImage (
     CutOut INTEGER DEFAULT 0
 );
 
+-- The photo a cut-out was made from (its ClothImage row then has CutOut = 1), kept so that "Restore
+-- original" can bring it back: JPEG bytes as in ClothImage. No row for a garment not cut out.
+CREATE TABLE ClothImageOriginal (
+    PKey INTEGER PRIMARY KEY AUTOINCREMENT,
+    ClothKey INTEGER NOT NULL UNIQUE,
+    Image BLOB,
+    Width INTEGER DEFAULT 0,
+    Height INTEGER DEFAULT 0
+);
+
 -- One row per clothing set.
 CREATE TABLE Kit (
     PKey INTEGER PRIMARY KEY AUTOINCREMENT,

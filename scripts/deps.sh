@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   qt6-charts-dev libqt6opengl6-dev
-  libsqlite3-dev
+  libsqlite3-dev libopencv-imgproc-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth
   libjpeg-turbo-progs poppler-utils imagemagick fonts-dejavu-core

@@ -2,6 +2,8 @@
 //
 //   brisken-zuzaror-ezezezeru                                   the program's windows
 //   brisken-zuzaror-ezezezeru --export garments|sets|wearlog FILE.csv   CSV export, no window
+//   brisken-zuzaror-ezezezeru --import-photos FILE|FOLDER...            new garments, no window
+#include "catalogue/PhotoImporter.h"
 #include "core/Module1.h"
 #include "insights/CsvExport.h"
 #include "platform/AppGlobals.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTextStream>
 #include <cstdio>
 #include <cstring>
 
@@ -22,11 +25,15 @@ void NameTheProgram() {
 
 // The command-line tasks that need no window; -1 when the arguments ask for the windows.
 int RunCommandLine(int argc, char* argv[]) {
-    if (argc < 2 || std::strcmp(argv[1], "--export") != 0)
+    if (argc < 2 || (std::strcmp(argv[1], "--export") != 0 && std::strcmp(argv[1], "--import-photos") != 0))
         return -1;
     QCoreApplication app(argc, argv);
     NameTheProgram();
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.at(1) == QLatin1String("--import-photos")) {
+        QTextStream err(stderr);
+        return ImportPhotosFromCommandLine(arguments.mid(2), err);
+    }
     if (arguments.size() != 4) {
         std::fputs("usage: brisken-zuzaror-ezezezeru --export garments|sets|wearlog FILE.csv\n", stderr);
         return 2;

@@ -30,6 +30,41 @@ void GarmentStore::Remove(int garmentKey) {
     storage::Transaction transaction(connection);
     storage::RunBound(connection, QStringLiteral("DELETE FROM KitSet WHERE Component=?"), {garmentKey});
     storage::RunBound(connection, QStringLiteral("DELETE FROM ClothImage WHERE ClothKey=?"), {garmentKey});
+    storage::RunBound(connection, QStringLiteral("DELETE FROM ClothImageOriginal WHERE ClothKey=?"),
+                      {garmentKey});
     storage::RunBound(connection, QStringLiteral("DELETE FROM Cloth WHERE PKey=?"), {garmentKey});
     transaction.commit();
+}
+
+int GarmentStore::Add(const NewGarment& garment) {
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    storage::Transaction transaction(connection);
+    const QVariant bought = garment.bought.isValid() ? QVariant(garment.bought) : QVariant();
+    storage::RunBound(connection,
+                      QStringLiteral("INSERT INTO Cloth (Cloth, Category, Location, CategoryKey, LocationKey, Cost, "
+                                     "DateBuy, Photo) VALUES (?, (SELECT Category FROM Category WHERE PKey=?), "
+                                     "(SELECT Location FROM Location WHERE PKey=?), ?, ?, 0, ?, ?)"),
+                      {garment.name, garment.categoryKey, garment.locationKey, garment.categoryKey,
+                       garment.locationKey, bought, garment.photo});
+    const int key = static_cast<int>(connection.lastInsertRowid());
+    if (!garment.picture.bytes.isEmpty())
+        storage::RunBound(connection,
+                          QStringLiteral("INSERT INTO ClothImage (ClothKey, Image, Width, Height, CutOut) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {key, garment.picture.bytes, garment.picture.width, garment.picture.height,
+                           garment.picture.cutOut ? 1 : 0});
+    transaction.commit();
+    return key;
+}
+
+GarmentStore::NameAndPhoto GarmentStore::PhotoOf(int garmentKey) {
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    storage::Statement st(connection, QStringLiteral("SELECT Cloth, Photo FROM Cloth WHERE PKey=?"));
+    st.bind(1, garmentKey);
+    NameAndPhoto result;
+    if (st.step()) {
+        result.name = st.column(0).toString();
+        result.photo = st.column(1).toByteArray();
+    }
+    return result;
 }

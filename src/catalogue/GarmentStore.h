@@ -1,5 +1,10 @@
 #pragma once
 // The garments' rows that the garment list changes as a whole.
+#include "catalogue/GarmentImageStore.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
 
 class GarmentStore {
 public:
@@ -7,6 +12,24 @@ public:
         int sets = 0;      // clothing sets that hold the garment
         int daysWorn = 0;  // distinct days on which one of them was worn
     };
+    // A garment made from a photo without the editor.
+    struct NewGarment {
+        QString name;
+        int categoryKey = 0; // 0: none
+        int locationKey = 0;
+        QDate bought;        // null: none
+        QByteArray photo;    // the photo column's bytes
+        GarmentImage picture; // the high-resolution copy (none when its bytes are empty)
+    };
+    // Adds the garment and its high-resolution picture in one transaction; returns its key
+    // (AppError when the database refuses, and then nothing is added).
+    static int Add(const NewGarment& garment);
+    // The garment's name and the bytes of its photo column (empty when it has none or is gone).
+    struct NameAndPhoto {
+        QString name;
+        QByteArray photo;
+    };
+    static NameAndPhoto PhotoOf(int garmentKey);
     // How the garment is used by the sets that exist.
     static Usage UsageOf(int garmentKey);
     // True while the garment's row exists.

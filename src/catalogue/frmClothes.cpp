@@ -3,7 +3,9 @@
 #include "catalogue/ErrorText.h"
 #include "catalogue/GarmentStore.h"
 #include "catalogue/PhotoImport.h"
+#include "catalogue/PhotoImporter.h"
 #include "catalogue/frmEdit.h"
+#include "catalogue/frmPictureViewer.h"
 #include "controls/FlexGrid.h"
 #include "controls/ImageControl.h"
 #include "controls/KeyCodes.h"
@@ -12,12 +14,22 @@
 #include "core/Settings.h"
 #include "platform/Placement.h"
 #include "platform/AppError.h"
+#include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
 #include "storage/PhotoStore.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QDateTime>
 #include <QFrame>
 #include <QLabel>
@@ -88,6 +100,21 @@ QString wearDateText(const QVariant& value) {
     return QLocale::c().toString(when.date(), QStringLiteral("dd MMM yyyy")); // English, as everywhere
 }
 
+// The local files and folders a drag or the clipboard carries.
+QStringList localPaths(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+// The longest list of refused files one message shows.
+constexpr int kRefusedShown = 15;
+
 } // namespace
 
 frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
@@ -104,6 +131,21 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     cmdSelect = makeButton(this, "cmdSelect", "&Select", "select");
     cmdHelp = makeButton(this, "cmdHelp", "&Help", "help");
     cmdSelect0 = makeButton(this, "cmdSelect0", "&Close", "close");
+    cmdNewPhotos = makeButton(this, "cmdNewPhotos", "Im&port", "");
+    cmdNewPhotos->setToolTip(QStringLiteral("New garments from photos: several files, a folder or a pasted picture "
+                                            "(photo files can also be dropped on this window)"));
+    auto* importMenu = new QMenu(cmdNewPhotos);
+    importMenu->setObjectName(QStringLiteral("importMenu"));
+    mnuPhotoFiles = importMenu->addAction(QStringLiteral("Photo &files..."));
+    mnuPhotoFiles->setObjectName(QStringLiteral("mnuPhotoFiles"));
+    mnuPhotoFolder = importMenu->addAction(QStringLiteral("A f&older of photos..."));
+    mnuPhotoFolder->setObjectName(QStringLiteral("mnuPhotoFolder"));
+    mnuPastePicture = importMenu->addAction(QStringLiteral("&Paste picture"));
+    mnuPastePicture->setObjectName(QStringLiteral("mnuPastePicture"));
+    mnuPastePicture->setShortcut(QKeySequence::Paste);
+    mnuPastePicture->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuPastePicture);
+    cmdNewPhotos->setMenu(importMenu);
     placeTwips(cmdNew, 50, 100, 1000, 400);
     placeTwips(cmdEditC, 1080, 100, 1000, 400);
     placeTwips(cmdDelete, 2110, 100, 1000, 400);
@@ -111,6 +153,7 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     placeTwips(cmdSelect, 50, 600, 1000, 400);
     placeTwips(cmdHelp, 2110, 600, 1000, 400);
     placeTwips(cmdSelect0, 3140, 600, 1000, 400);
+    placeTwips(cmdNewPhotos, 1080, 600, 1000, 400);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -156,6 +199,9 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     picDoc->setPalette(paper);
     picImage[0] = new ImageControl(Picture1);
     picImage[0]->setObjectName(QStringLiteral("picImage0"));
+    // A double click on the photo shows it at full size.
+    picImage[0]->installEventFilter(this);
+    picDoc->installEventFilter(this);
     Label5 = makeLabel(Frame2, "Label5", "When dressed");
     placeTwips(Label5, 3000, 480, 2000, 270);
     lstDressed = new QListWidget(Frame2);
@@ -185,7 +231,8 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     setTabOrder(cmdEditC, cmdDelete);
     setTabOrder(cmdDelete, cmdImage);
     setTabOrder(cmdImage, cmdSelect);
-    setTabOrder(cmdSelect, cmdHelp);
+    setTabOrder(cmdSelect, cmdNewPhotos);
+    setTabOrder(cmdNewPhotos, cmdHelp);
     setTabOrder(cmdHelp, cmdSelect0);
     setTabOrder(cmdSelect0, cmbCategory);
     setTabOrder(cmbCategory, cmbLocation);
@@ -206,6 +253,10 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     connect(cmdSelect, &QPushButton::clicked, this, &frmClothes::cmdSelect_Click);
     connect(cmdSelect0, &QPushButton::clicked, this, &frmClothes::cmdSelect0_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmClothes::cmdHelp_Click);
+    connect(mnuPhotoFiles, &QAction::triggered, this, &frmClothes::mnuPhotoFiles_Click);
+    connect(mnuPhotoFolder, &QAction::triggered, this, &frmClothes::mnuPhotoFolder_Click);
+    connect(mnuPastePicture, &QAction::triggered, this, &frmClothes::mnuPastePicture_Click);
+    setAcceptDrops(true);
 
     resize(platform::TwipsToPixelsX(9750), platform::TwipsToPixelsY(7200));
 }
@@ -246,6 +297,11 @@ void frmClothes::Form_Load() {
         platform::KeepOnScreen(this);
         FillFilterCombos();
         cmdSelect->setVisible(pbSelect);
+        // Picking takes several garments at once, chosen with Ctrl and Shift.
+        DataGrid1->setSelectionMode(pbSelect ? QAbstractItemView::ExtendedSelection
+                                             : QAbstractItemView::SingleSelection);
+        pbSelectKeys.clear();
+        pbSelectNames.clear();
         sortDirection_.clear();
         sortClause_.clear();
         pctSort->hide();
@@ -513,6 +569,21 @@ void frmClothes::PickCurrentRow() {
         return;
     pbSelectKey = ToLong(DataGrid1->TextMatrix(row, 0));
     pbDescription = DataGrid1->TextMatrix(row, 1);
+    QList<int> rows;
+    for (const QModelIndex& index : DataGrid1->selectionModel()->selectedRows())
+        rows << index.row() + 1;
+    if (rows.isEmpty())
+        rows << row;
+    std::sort(rows.begin(), rows.end());
+    pbSelectKeys.clear();
+    pbSelectNames.clear();
+    for (const int r : rows) {
+        const int key = ToLong(DataGrid1->TextMatrix(r, 0));
+        if (key > 0) {
+            pbSelectKeys << key;
+            pbSelectNames << DataGrid1->TextMatrix(r, 1);
+        }
+    }
     accept();
 }
 
@@ -537,6 +608,10 @@ void frmClothes::FollowEditedGarment(bool categoryFiltered, bool locationFiltere
 }
 
 void frmClothes::cmdNew_Click() {
+    NewGarment(QString());
+}
+
+void frmClothes::NewGarment(const QString& photoFile) {
     const int row = DataGrid1->Row();
     if (row < 1)
         return;
@@ -547,6 +622,7 @@ void frmClothes::cmdNew_Click() {
     editor.pbRegim = QStringLiteral("Cloth");
     editor.pbCategory = category;
     editor.pbLocation = location;
+    editor.pbPhotoFile = photoFile;
     editor.ShowModal();
     if (!editor.pbOk)
         return;
@@ -648,6 +724,133 @@ void frmClothes::cmdImage_Click() {
         unsetCursor();
         platform::MsgBox(ErrorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
     }
+}
+
+void frmClothes::mnuPhotoFiles_Click() {
+    platform::FileDialogRequest request;
+    request.mode = platform::FileDialogRequest::Open;
+    request.title = QStringLiteral("Photos of new garments");
+    request.nameFilters = {QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.tif *.tiff *.ico)"),
+                           QStringLiteral("All files (*)")};
+    request.multiSelect = true;
+    request.parent = this;
+    const QStringList files = platform::FileDialog(request).files;
+    if (!files.isEmpty())
+        ImportPhotos(files);
+}
+
+void frmClothes::mnuPhotoFolder_Click() {
+    platform::FileDialogRequest request;
+    request.mode = platform::FileDialogRequest::Folder;
+    request.title = QStringLiteral("A folder of photos of new garments");
+    request.parent = this;
+    const QStringList folders = platform::FileDialog(request).files;
+    if (!folders.isEmpty())
+        ImportPhotos(folders);
+}
+
+void frmClothes::mnuPastePicture_Click() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QStringList paths = localPaths(data);
+    if (!paths.isEmpty()) {
+        ImportPhotos(paths);
+        return;
+    }
+    const QImage picture = data != nullptr && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    if (picture.isNull()) {
+        platform::MsgBox(QStringLiteral("The clipboard holds no picture."), platform::vbOKOnly | platform::vbExclamation);
+        return;
+    }
+    ImportPicture(picture);
+}
+
+void frmClothes::ImportPhotos(const QStringList& paths) {
+    try {
+        const QStringList files = PhotoImporter::PictureFiles(paths);
+        if (files.isEmpty()) {
+            platform::MsgBox(QStringLiteral("No picture files were found there."),
+                             platform::vbOKOnly | platform::vbExclamation);
+            return;
+        }
+        if (files.size() == 1) {
+            NewGarment(files.first());
+            return;
+        }
+        const PhotoImporter importer(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
+        const PhotoImporter::Outcome outcome = importer.ImportFilesShowingProgress(files, this);
+        ShowAddedGarments(outcome.keys);
+        if (outcome.refused.isEmpty())
+            return;
+        QString text = QStringLiteral("%1 of %2 photos were imported. These files were not:\n\n")
+                           .arg(outcome.keys.size())
+                           .arg(files.size());
+        text += outcome.refused.mid(0, kRefusedShown).join(QLatin1Char('\n'));
+        if (outcome.refused.size() > kRefusedShown)
+            text += QStringLiteral("\n... and %1 more").arg(outcome.refused.size() - kRefusedShown);
+        platform::MsgBox(text, platform::vbOKOnly | platform::vbExclamation);
+    } catch (const std::exception& e) {
+        ShowError(ErrorText(e));
+    }
+}
+
+void frmClothes::ImportPicture(const QImage& picture) {
+    // The editor takes pictures from files: the picture goes through one named as the garment will be.
+    const QString file = DataPath + QStringLiteral("/Pasted picture.png");
+    QFile::remove(file);
+    if (!picture.save(file, "PNG")) {
+        ShowError(QStringLiteral("The picture cannot be written to ") + file);
+        return;
+    }
+    NewGarment(file);
+    QFile::remove(file);
+}
+
+void frmClothes::ShowAddedGarments(const QList<int>& keys) {
+    if (keys.isEmpty())
+        return;
+    RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
+    for (int r = 1; r < DataGrid1->Rows(); ++r) {
+        if (ToLong(DataGrid1->TextMatrix(r, 0)) == keys.last()) {
+            DataGrid1->SetRow(r);
+            DataGrid1->SetRowSel(r);
+            DataGrid1->SetTopRow(r);
+            break;
+        }
+    }
+    DataGrid1_SelChange();
+}
+
+void frmClothes::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localPaths(event->mimeData()).isEmpty() || event->mimeData()->hasImage())
+        event->acceptProposedAction();
+}
+
+void frmClothes::dropEvent(QDropEvent* event) {
+    const QStringList paths = localPaths(event->mimeData());
+    const QImage picture =
+        event->mimeData()->hasImage() ? qvariant_cast<QImage>(event->mimeData()->imageData()) : QImage();
+    if (paths.isEmpty() && picture.isNull())
+        return;
+    event->acceptProposedAction();
+    // The import may open the editor: not from inside the drop itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths, picture] {
+            if (!paths.isEmpty())
+                ImportPhotos(paths);
+            else
+                ImportPicture(picture);
+        },
+        Qt::QueuedConnection);
+}
+
+bool frmClothes::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == picImage[0] || watched == picDoc) && event->type() == QEvent::MouseButtonDblClick) {
+        if (tekKey > 0)
+            ShowPictureViewer(this, tekKey);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmClothes::resizeEvent(QResizeEvent* event) {

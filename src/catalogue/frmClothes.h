@@ -5,13 +5,22 @@
 // through the garment editor. In pick mode (pbSelect) it also returns the chosen garment.
 //
 // Use: set pbSelect (and, for picking, pbSelectKey = 0 and pbDescription = ""), then ShowModal();
-// afterwards a pbSelectKey above 0 is the chosen garment and pbDescription its name.
+// afterwards a pbSelectKey above 0 is the chosen garment and pbDescription its name. In pick mode
+// several rows may be selected (Ctrl and Shift): pbSelectKeys and pbSelectNames then hold them all.
+//
+// New garments also come from photos: cmdNewPhotos offers several files, a folder, or the picture
+// on the clipboard (also Ctrl+V), and picture files or folders dropped on the window are taken the
+// same way. One photo opens the editor with it; several become garments at once, named after their
+// files, with a progress dialog whose Cancel keeps what was imported. A double click on the photo
+// opens it at full size.
 //
 // Controls are placed in twips and moved by Form_Resize, as the window's layout rules give them.
 #include "storage/Recordset.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class FlexGrid;
@@ -19,7 +28,9 @@ class ImageControl;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QAction;
 class QListWidget;
+class QImage;
 class QPushButton;
 class QWidget;
 
@@ -35,6 +46,8 @@ public:
     QString pbDescription; // out: the chosen garment's name
     int pbShowKey = 0;     // in: the garment made current at opening (filters cleared when they hide it)
     int tekKey = 0;        // the garment shown in the detail pane, 0 for none
+    QList<int> pbSelectKeys;   // out: every garment picked, in the list's order (empty when none)
+    QStringList pbSelectNames; // out: their names
 
     // Form_Load for this showing (runs once until the window closes).
     void Load();
@@ -67,6 +80,10 @@ public:
     QPushButton* cmdSelect;
     QPushButton* cmdHelp;
     QPushButton* cmdSelect0;
+    QPushButton* cmdNewPhotos; // new garments from photos, through its menu
+    QAction* mnuPhotoFiles;
+    QAction* mnuPhotoFolder;
+    QAction* mnuPastePicture;
     QWidget* pctSort;
     ImageControl* imgAsc;
     ImageControl* imgDesc;
@@ -76,8 +93,17 @@ public:
     // The sort clause applied to the list ("" until a header click).
     const QString& SortClause() const { return sortClause_; }
 
+    // New garments from picture files and folders: one file opens the editor with it, several are
+    // imported at once. The garments take the list's category and location filters.
+    void ImportPhotos(const QStringList& paths);
+    // A new garment from a picture without a file (the clipboard's): the editor opens with it.
+    void ImportPicture(const QImage& picture);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Every way of closing ends here.
     void done(int result) override;
 
@@ -95,6 +121,9 @@ private slots:
     void cmdSelect_Click();
     void cmdSelect0_Click();
     void cmdHelp_Click();
+    void mnuPhotoFiles_Click();
+    void mnuPhotoFolder_Click();
+    void mnuPastePicture_Click();
 
 private:
     void ShowGarmentRow(int garmentKey);
@@ -109,6 +138,10 @@ private:
     void WriteColumnWidths();
     void ShowDetails(int key);
     void PickCurrentRow();
+    // The editor in Add new, starting from a picture file when one is given.
+    void NewGarment(const QString& photoFile);
+    // The list after garments were added without the editor: refilled, the last of them current.
+    void ShowAddedGarments(const QList<int>& keys);
     // After the editor saved: the filters follow the garment, the list is refilled.
     void FollowEditedGarment(bool categoryFiltered, bool locationFiltered, int categoryKey, int locationKey);
     bool PickMode() const;

@@ -2,7 +2,11 @@
 
 #include "catalogue/ErrorText.h"
 #include "catalogue/CostText.h"
+#include "catalogue/CutOut.h"
 #include "catalogue/PhotoImport.h"
+#include "catalogue/PhotoImporter.h"
+#include "catalogue/PictureCopy.h"
+#include "catalogue/frmCutOut.h"
 #include "controls/ImageControl.h"
 #include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
@@ -157,7 +161,7 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent) {
     QWidget* previous = Text1;
     for (QWidget* next : std::initializer_list<QWidget*>{
              Option1[0], Option1[1], Option1[2], cmbCategory, cmdEditCat, cmbLocation, cmdEditLoc, txtCost,
-             DateBuy, txtComments, cmdImage, OKButton, CancelButton, cmdHelp}) {
+             DateBuy, txtComments, cmdImage, cmdCutOut, cmdRestore, OKButton, CancelButton, cmdHelp}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -210,6 +214,10 @@ void frmEdit::BuildGarmentPane() {
     Image1->setObjectName(QStringLiteral("Image1"));
     cmdImage = new isButton(QStringLiteral("&Load Photo"), QStringLiteral("photo"), garmentPane_);
     cmdImage->setObjectName(QStringLiteral("cmdImage"));
+    cmdCutOut = new isButton(QStringLiteral("&Remove background"), QString(), garmentPane_);
+    cmdCutOut->setObjectName(QStringLiteral("cmdCutOut"));
+    cmdRestore = new isButton(QStringLiteral("Restore &original"), QString(), garmentPane_);
+    cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
 
     // The surface a new photo is drawn on for encoding; never shown.
     Picture2 = new ImageControl(this);
@@ -217,8 +225,7 @@ void frmEdit::BuildGarmentPane() {
     Picture2->Move(0, 0, EncodingSurfaceWidth, EncodingSurfaceHeight);
     Picture2->hide();
 
-    for (QPushButton* button : {static_cast<QPushButton*>(cmdEditCat), static_cast<QPushButton*>(cmdEditLoc),
-                                static_cast<QPushButton*>(cmdImage)})
+    for (QPushButton* button : {cmdEditCat, cmdEditLoc, cmdImage, cmdCutOut, cmdRestore})
         button->setAutoDefault(false);
 
     grid->addWidget(Label3, 0, 0);
@@ -240,11 +247,17 @@ void frmEdit::BuildGarmentPane() {
     photoColumn->addWidget(Label4[1]);
     photoColumn->addWidget(Picture1);
     photoColumn->addWidget(cmdImage, 0, Qt::AlignHCenter);
+    auto* pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(cmdCutOut);
+    pictureButtons->addWidget(cmdRestore);
+    photoColumn->addLayout(pictureButtons);
     photoColumn->addStretch();
     pane->addLayout(grid, 1);
     pane->addLayout(photoColumn);
 
     connect(cmdImage, &QPushButton::clicked, this, &frmEdit::cmdImage_Click);
+    connect(cmdCutOut, &QPushButton::clicked, this, &frmEdit::cmdCutOut_Click);
+    connect(cmdRestore, &QPushButton::clicked, this, &frmEdit::cmdRestore_Click);
     connect(cmdEditCat, &QPushButton::clicked, this, &frmEdit::cmdEditCat_Click);
     connect(cmdEditLoc, &QPushButton::clicked, this, &frmEdit::cmdEditLoc_Click);
 }
@@ -299,6 +312,7 @@ void frmEdit::Form_Load() {
     ShowGarmentPane(garment);
     platform::KeepOnScreen(this);
     photoFile_.clear();
+    pictureChange_.reset();
     if (garment) {
         FillLookupCombo(cmbCategory, QStringLiteral("Category"), QStringLiteral("Category"), kBlankEntry,
                         QString());
@@ -326,6 +340,14 @@ void frmEdit::Form_Load() {
     }
     ApplyCaptions();
     pbChanged = false;
+    if (garment && pbNew && !pbPhotoFile.isEmpty()) {
+        LoadPhotoFile(pbPhotoFile);
+        if (Text1->text().trimmed().isEmpty())
+            Text1->setText(PhotoImporter::GarmentName(pbPhotoFile));
+        Text1->selectAll();
+    }
+    if (garment)
+        UpdatePictureButtons();
 }
 
 void frmEdit::ApplyBackground() {
@@ -525,11 +547,26 @@ void frmEdit::ShowStoredPhoto() {
     ShowPhotoFit(Image1, garment_, QStringLiteral("Photo"), box.height(), box.width());
 }
 
+void frmEdit::ShowPicture(const QImage& picture) {
+    Image1->SetStretch(false);
+    Image1->SetPicture(picture);
+    const QRect box = platform::PixelsToTwips(QRect(QPoint(0, 0), Picture1->size()));
+    FitPicture(Image1, box.height(), box.width());
+    Image1->show();
+}
+
 void frmEdit::SaveGarment() {
-    // The photo first: a picture that cannot be encoded stops the save before anything is written.
+    // The photos first: a picture that cannot be encoded stops the save before anything is written.
     QString photo;
-    if (!photoFile_.trimmed().isEmpty())
+    if (!photoFile_.trimmed().isEmpty()) {
         photo = PreparePhotoFile(photoFile_, Image1->Picture(), Picture2->Width(), Picture2->Height());
+    } else if (pictureChange_) {
+        // A cut-out or a restored original: the photo column gets the picture shown, as a new file's would.
+        photo = TempImagePath();
+        EncodePhoto(MakeEncodingSurface(Image1->Picture(), EncodingSurfacePixels(Picture2->Width(), Picture2->Height())),
+                    photo);
+    }
+    const std::optional<PictureChange> change = PendingPictureChange();
     const auto dropEncodedPhoto = qScopeGuard([&photo] {
         if (!photo.isEmpty() && photo == TempImagePath())
             QFile::remove(photo);
@@ -568,6 +605,34 @@ void frmEdit::SaveGarment() {
         if (newest.IsOpen() && !newest.EOF())
             pbKey = ToLong(newest.Value(0));
     }
+    StorePictureChange(change);
+}
+
+std::optional<frmEdit::PictureChange> frmEdit::PendingPictureChange() const {
+    if (!photoFile_.trimmed().isEmpty()) {
+        const QImage upright = ReadUprightPhoto(photoFile_.trimmed());
+        if (upright.isNull())
+            throw AppError(481, QStringLiteral("The picture cannot be read: ") + photoFile_);
+        return PictureChange{MakeHighResolutionCopy(upright), std::nullopt};
+    }
+    return pictureChange_;
+}
+
+void frmEdit::StorePictureChange(const std::optional<PictureChange>& change) {
+    if (!change || pbKey < 1)
+        return;
+    try {
+        GarmentImageStore::Save(pbKey, change->copy, change->original);
+    } catch (const std::exception& e) {
+        // The garment row is written; a picture left from before would no longer match its photo.
+        try {
+            GarmentImageStore::Remove(pbKey);
+        } catch (const std::exception&) {
+        }
+        platform::MsgBox(QStringLiteral("The garment is saved, but its high-resolution picture could not be: ") +
+                             ErrorText(e),
+                         platform::vbOKOnly | platform::vbExclamation);
+    }
 }
 
 int frmEdit::StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName) {
@@ -605,19 +670,115 @@ void frmEdit::cmdImage_Click() {
         if (file.isEmpty()) {
             // The choice made earlier in this opening is dropped, and the stored photo shows again.
             photoFile_.clear();
+            pictureChange_.reset();
             ShowStoredPhoto();
+            UpdatePictureButtons();
             return;
         }
-        const QRect box = platform::PixelsToTwips(QRect(QPoint(0, 0), Picture1->size()));
-        // A file that cannot be shown is not taken: what is shown is what OK stores.
-        if (LoadPictureFit(Image1, file, box.height(), box.width())) {
-            photoFile_ = file;
-            pbChanged = true;
-        }
+        LoadPhotoFile(file);
     } catch (const std::exception& e) {
         unsetCursor();
         platform::MsgBox(ErrorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
     }
+    UpdatePictureButtons();
+}
+
+void frmEdit::LoadPhotoFile(const QString& file) {
+    const QRect box = platform::PixelsToTwips(QRect(QPoint(0, 0), Picture1->size()));
+    // A file that cannot be shown is not taken: what is shown is what OK stores.
+    if (LoadPictureFit(Image1, file, box.height(), box.width())) {
+        photoFile_ = file;
+        pictureChange_.reset();
+        pbChanged = true;
+    }
+}
+
+std::optional<frmEdit::Original> frmEdit::CurrentOriginal() const {
+    if (pictureChange_) {
+        const GarmentImage& copy = pictureChange_->original ? *pictureChange_->original : pictureChange_->copy;
+        return Original{DecodeGarmentImage(copy), copy};
+    }
+    if (!photoFile_.trimmed().isEmpty()) {
+        const QImage upright = ReadUprightPhoto(photoFile_.trimmed());
+        if (upright.isNull())
+            return std::nullopt;
+        return Original{upright, MakeHighResolutionCopy(upright)};
+    }
+    if (pbKey > 0) {
+        if (const std::optional<GarmentImage> original = GarmentImageStore::LoadOriginal(pbKey))
+            return Original{DecodeGarmentImage(*original), *original};
+        const std::optional<GarmentImage> copy = GarmentImageStore::Load(pbKey);
+        if (copy && !copy->cutOut)
+            return Original{DecodeGarmentImage(*copy), *copy};
+    }
+    // A garment from before high-resolution copies: its stored photo is all there is.
+    if (Image1->HasPicture())
+        return Original{Image1->Picture(), MakeHighResolutionCopy(Image1->Picture())};
+    return std::nullopt;
+}
+
+std::optional<GarmentImage> frmEdit::RestorableOriginal() const {
+    if (pictureChange_)
+        return pictureChange_->original;
+    if (!photoFile_.trimmed().isEmpty() || pbKey < 1)
+        return std::nullopt;
+    return GarmentImageStore::LoadOriginal(pbKey);
+}
+
+void frmEdit::UpdatePictureButtons() {
+    cmdCutOut->setEnabled(Image1->HasPicture());
+    bool restorable = false;
+    try {
+        restorable = RestorableOriginal().has_value();
+    } catch (const std::exception&) {
+    }
+    cmdRestore->setEnabled(restorable);
+}
+
+void frmEdit::cmdCutOut_Click() {
+    try {
+        std::optional<Original> original;
+        QImage cut;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            original = CurrentOriginal();
+            if (original && !original->picture.isNull())
+                cut = RemoveBackground(original->picture);
+        }
+        if (cut.isNull()) {
+            platform::MsgBox(QStringLiteral("Load a photo first."), platform::vbOKOnly | platform::vbExclamation);
+            return;
+        }
+        if (!ApproveCutOut(this, cut))
+            return; // refused: the photo stays as it was
+        pictureChange_ = PictureChange{MakeCutOutCopy(cut), original->copy};
+        // The cut-out replaces the chosen file as what OK stores.
+        photoFile_.clear();
+        ShowPicture(cut);
+        pbChanged = true;
+    } catch (const std::exception& e) {
+        platform::MsgBox(ErrorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
+    }
+    UpdatePictureButtons();
+}
+
+void frmEdit::cmdRestore_Click() {
+    try {
+        const std::optional<GarmentImage> original = RestorableOriginal();
+        if (!original)
+            return;
+        const QImage picture = DecodeGarmentImage(*original);
+        if (picture.isNull())
+            throw AppError(481, QStringLiteral("The original photo cannot be read."));
+        pictureChange_ = PictureChange{*original, std::nullopt};
+        photoFile_.clear();
+        ShowPicture(picture);
+        pbChanged = true;
+    } catch (const std::exception& e) {
+        platform::MsgBox(ErrorText(e), platform::vbOKOnly, QStringLiteral("Error Message"));
+    }
+    UpdatePictureButtons();
 }
 
 void frmEdit::cmdEditCat_Click() {

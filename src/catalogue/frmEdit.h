@@ -13,11 +13,14 @@
 // Use: set the pb* inputs, then ShowModal() (which loads the dialog and runs it through
 // platform::ExecDialog). A caller that must place the dialog itself calls Load() first, moves it,
 // then ShowModal().
+#include "catalogue/GarmentImageStore.h"
 #include "storage/Recordset.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <array>
+#include <optional>
 
 class ImageControl;
 class QComboBox;
@@ -50,6 +53,9 @@ public:
     bool pbDelete = false;
     bool pbOk = false;
     bool pbChanged = false;
+    // Garment mode, Add new: a picture file to start from, shown as if chosen with cmdImage; its
+    // name (without folder and suffix) becomes the garment's name.
+    QString pbPhotoFile;
 
     // Form_Load for this showing (runs once until the dialog closes).
     void Load();
@@ -103,6 +109,8 @@ public:
     ImageControl* Image1;
     ImageControl* Picture2; // the hidden encoding surface
     QPushButton* cmdImage;
+    QPushButton* cmdCutOut;  // "Remove background"
+    QPushButton* cmdRestore; // "Restore original"
 
     // The photo file chosen in this opening ("" when none).
     const QString& PhotoFileName() const { return photoFile_; }
@@ -117,6 +125,8 @@ private slots:
     void CancelButton_Click();
     void cmdHelp_Click();
     void cmdImage_Click();
+    void cmdCutOut_Click();
+    void cmdRestore_Click();
     void cmdEditCat_Click();
     void cmdEditLoc_Click();
 
@@ -135,6 +145,25 @@ private:
     void ShowGarment();
     void ShowStoredPhoto();
     void SaveGarment();
+    // The high-resolution picture OK stores, and the original it was cut out of (if it is a cut-out);
+    // nullopt when the garment's pictures stay as they are.
+    struct PictureChange {
+        GarmentImage copy;
+        std::optional<GarmentImage> original;
+    };
+    std::optional<PictureChange> PendingPictureChange() const;
+    void StorePictureChange(const std::optional<PictureChange>& change);
+    // The photo a cut-out starts from, with the copy that restores it; nullopt when there is none.
+    struct Original {
+        QImage picture;
+        GarmentImage copy;
+    };
+    std::optional<Original> CurrentOriginal() const;
+    // The copy "Restore original" brings back; nullopt when the picture shown is no cut-out.
+    std::optional<GarmentImage> RestorableOriginal() const;
+    void ShowPicture(const QImage& picture);
+    void UpdatePictureButtons();
+    void LoadPhotoFile(const QString& file);
     // The date and the cost as typed can be stored: a text that is no date is refused, and a cost
     // that is no amount is stored as 0 only once the user agrees. False keeps the dialog open.
     bool GarmentFieldsAccepted();
@@ -150,6 +179,8 @@ private:
     QWidget* garmentPane_;
     Recordset garment_;
     QString photoFile_;
+    // A cut-out accepted or an original restored in this opening, stored on OK.
+    std::optional<PictureChange> pictureChange_;
     QString storedDateText_;
     bool loaded_ = false;
 };

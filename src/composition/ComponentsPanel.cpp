@@ -177,13 +177,20 @@ void ComponentsPanel::btnAddComp_Click() {
     // Garments may have been renamed or deleted in the list: the set is shown as now stored.
     if (saved)
         ReloadGarments();
-    if (clothes.pbSelectKey <= 0)
-        return;
-    auto* item = new QListWidgetItem(clothes.pbDescription);
-    item->setData(Qt::UserRole, clothes.pbSelectKey);
-    lstComponents->addItem(item);
-    state_.ComponentsChanged = true;
-    canvas_->AddComponentPicture(lstComponents->count() - 1);
+    // Several garments picked at once (Ctrl and Shift in the list) are added in the list's order.
+    QList<int> keys = clothes.pbSelectKeys;
+    QStringList names = clothes.pbSelectNames;
+    if (keys.isEmpty() && clothes.pbSelectKey > 0) {
+        keys << clothes.pbSelectKey;
+        names << clothes.pbDescription;
+    }
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* item = new QListWidgetItem(names.value(i));
+        item->setData(Qt::UserRole, keys.at(i));
+        lstComponents->addItem(item);
+        state_.ComponentsChanged = true;
+        canvas_->AddComponentPicture(lstComponents->count() - 1);
+    }
 }
 
 void ComponentsPanel::btnRemove_Click() {

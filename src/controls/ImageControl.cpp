@@ -129,7 +129,7 @@ bool JpegComplete(const QByteArray& data) {
 
 } // namespace
 
-QImage ImageControl::ReadPicture(const QString& filePath) {
+QImage ImageControl::ReadPicture(const QString& filePath, int maxSide) {
     if (filePath.isEmpty())
         return {};
     QFile file(filePath);
@@ -137,7 +137,11 @@ QImage ImageControl::ReadPicture(const QString& filePath) {
         return {};
     const QByteArray data = file.readAll();
     file.close();
-    if (!JpegComplete(data))
+    return ReadPictureData(data, maxSide);
+}
+
+QImage ImageControl::ReadPictureData(const QByteArray& data, int maxSide) {
+    if (data.isEmpty() || !JpegComplete(data))
         return {};
     QBuffer buffer;
     buffer.setData(data);
@@ -145,15 +149,33 @@ QImage ImageControl::ReadPicture(const QString& filePath) {
     QImageReader reader(&buffer);
     // The photo files the program writes itself have no picture suffix.
     reader.setDecideFormatFromContent(true);
+    // Phone photos stand upright whichever way the camera was held.
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxPicturePixels || size.height() > MaxPicturePixels)) {
-        const QSize target = size.scaled(MaxPicturePixels, MaxPicturePixels, Qt::KeepAspectRatio);
-        reader.setScaledSize(target.expandedTo(QSize(1, 1)));
+    maxSide = std::max(maxSide, 1);
+    QSize target;
+    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) {
+        target = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        // A JPEG decodes fastest at 1/2, 1/4 or 1/8 of its size; the rest of the way is a smooth
+        // scale below. The reader takes such a size exactly when told that speed comes first.
+        int denominator = 1;
+        while (denominator < 8 && size.width() / (denominator * 2) >= target.width() &&
+               size.height() / (denominator * 2) >= target.height())
+            denominator *= 2;
+        if (denominator > 1 && reader.format() == "jpeg") {
+            reader.setQuality(49);
+            reader.setScaledSize(QSize(size.width() / denominator, size.height() / denominator));
+        } else {
+            reader.setScaledSize(target);
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return {};
+    if (image.width() > maxSide || image.height() > maxSide) {
+        image = image.scaled(image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 

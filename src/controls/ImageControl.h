@@ -51,8 +51,11 @@ public:
     double NaturalWidth() const;
     double NaturalHeight() const;
 
-    // Reads a picture file as LoadPicture does; a null image when it cannot be read.
-    static QImage ReadPicture(const QString& filePath);
+    // Reads a picture file as LoadPicture does (upright by its EXIF orientation, at most maxSide
+    // pixels on its longer side); a null image when it cannot be read.
+    static QImage ReadPicture(const QString& filePath, int maxSide = MaxPicturePixels);
+    // The same for a picture file's bytes (a stored photo).
+    static QImage ReadPictureData(const QByteArray& data, int maxSide = MaxPicturePixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -272,7 +272,7 @@ QDate InsightsStore::StoredDay(const QVariant& value) {
 }
 
 QHash<int, GarmentWear> InsightsStore::WearOfAllGarments(const QDate& today) {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     QHash<int, GarmentWear> wear = GarmentDays(connection, ReadWearLog(connection, today));
     // Only the costs of garments worn matter; the others get their entry without one.
     storage::Statement costs(connection, QStringLiteral("SELECT PKey, Cost FROM Cloth"));
@@ -290,17 +290,17 @@ QHash<int, GarmentWear> InsightsStore::WearOfAllGarments(const QDate& today) {
 }
 
 QList<GarmentFigures> InsightsStore::Garments(const QDate& today, bool withCounts) {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     return ReadGarments(connection, ReadWearLog(connection, today), withCounts);
 }
 
 QList<SetFigures> InsightsStore::Sets(const QDate& today) {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     return ReadSets(connection, ReadWearLog(connection, today));
 }
 
 WardrobeStatistics InsightsStore::Statistics(const QDate& today) {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     const WearLog log = ReadWearLog(connection, today);
     WardrobeStatistics s;
     s.today = today;
@@ -340,7 +340,7 @@ WardrobeStatistics InsightsStore::Statistics(const QDate& today) {
 }
 
 QHash<int, QStringList> InsightsStore::GarmentNamesOfSets() {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Statement read(connection, QStringLiteral("SELECT KitSet.KitKey, Cloth.Cloth FROM KitSet "
                                                        "JOIN Cloth ON Cloth.PKey = KitSet.Component "
                                                        "ORDER BY KitSet.KitKey, KitSet.PKey"));
@@ -351,7 +351,7 @@ QHash<int, QStringList> InsightsStore::GarmentNamesOfSets() {
 }
 
 QList<WearEntry> InsightsStore::WearEntries() {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Statement read(connection, QStringLiteral("SELECT KitUsing.DateUsing, KitUsing.KitKey, Kit.Kit "
                                                        "FROM KitUsing JOIN Kit ON Kit.PKey = KitUsing.KitKey "
                                                        "ORDER BY KitUsing.PKey"));
@@ -382,7 +382,7 @@ QList<SetFigures> InsightsStore::SetsToWear(int destinationKey, int weatherKey, 
 }
 
 bool InsightsStore::LogWornToday(int setKey, const QDate& today) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Transaction transaction(connection);
     if (IsNull(storage::RunBound(connection, QStringLiteral("SELECT PKey FROM Kit WHERE PKey=?"), {setKey})))
         return false;
@@ -398,7 +398,7 @@ bool InsightsStore::LogWornToday(int setKey, const QDate& today) {
 }
 
 QList<PackingItem> InsightsStore::PackingList(const QList<int>& setKeys) {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Statement read(connection,
                             QStringLiteral("SELECT Cloth.PKey, Cloth.Cloth, Category.Category, Location.Location "
                                            "FROM ((KitSet JOIN Cloth ON Cloth.PKey = KitSet.Component) "
@@ -431,7 +431,7 @@ QList<PackingItem> InsightsStore::PackingList(const QList<int>& setKeys) {
 }
 
 QList<QPair<int, QString>> InsightsStore::SetNames() {
-    const storage::Connection connection(StandardConnectionString());
+    const storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Statement read(connection, QStringLiteral("SELECT PKey, Kit FROM Kit ORDER BY Kit, PKey"));
     QList<QPair<int, QString>> sets;
     while (read.step())

@@ -119,6 +119,8 @@ FileDialogResult FileDialog(const FileDialogRequest& request) {
                                                                  : QFileDialog::AcceptOpen);
     if (request.mode == FileDialogRequest::Open)
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    else if (request.mode == FileDialogRequest::Folder)
+        dialog.setFileMode(QFileDialog::Directory);
     else
         dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

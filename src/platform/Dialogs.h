@@ -41,7 +41,7 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 int DefaultAnswer(int style);
 
 struct FileDialogRequest {
-    enum Mode { Open, Save };
+    enum Mode { Open, Save, Folder }; // Folder: one existing folder is chosen
     Mode mode = Open;
     QString title;
     QStringList nameFilters; // Qt form: "Pictures (*.jpg *.bmp)"
