@@ -1,6 +1,8 @@
 // The program's entry point: everything else lives in the libraries, so tests link the real code.
 //
-//   brisken-zuzaror-ezezezeru                                   the program's windows
+//   brisken-zuzaror-ezezezeru [BACKUP-FILE]                      the program's windows; a backup
+//                                                               given (opened from the file manager)
+//                                                               is offered for restore
 //   brisken-zuzaror-ezezezeru --export garments|sets|wearlog FILE.csv   CSV export, no window
 //   brisken-zuzaror-ezezezeru --import-photos FILE|FOLDER...            new garments, no window
 #include "catalogue/PhotoImporter.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +53,15 @@ int main(int argc, char* argv[]) {
     NameTheProgram();
     // Lets the desktop match the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
-    const bool started = Main([] { return new MainForm; });
-    return started ? QApplication::exec() : 1;
+    MainForm* window = nullptr;
+    const bool started = Main([&window] { return window = new MainForm; });
+    if (!started)
+        return 1;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 2 && window && !arguments.at(1).startsWith(QLatin1String("--"))) {
+        // Offered once the windows are up, through the same checks and question as File > Restore.
+        const QString backupFile = arguments.at(1);
+        QTimer::singleShot(0, window, [window, backupFile] { window->RestoreFrom(backupFile); });
+    }
+    return QApplication::exec();
 }

@@ -199,10 +199,12 @@ void MainForm::CreateMenus() {
     mnuExportWearLog = MakeAction(mnuExport, QStringLiteral("Wear log (CSV)..."), "mnuExportWearLog");
     mnuFile->addSeparator();
     mnuClose = MakeAction(mnuFile, QStringLiteral("Close"), "mnuClose");
+    mnuClose->setShortcut(QKeySequence::Quit);
 
     mnuClothing = menuBar()->addMenu(QStringLiteral("Clothing set"));
     mnuClothing->setObjectName(QStringLiteral("mnuClothing"));
     mnuAddNewSet = MakeAction(mnuClothing, QStringLiteral("Add new "), "mnuAddNewSet");
+    mnuAddNewSet->setShortcut(QKeySequence::New);
     mnuEditSet = MakeAction(mnuClothing, QStringLiteral("Edit "), "mnuEditSet");
     mnuDeleteSet = MakeAction(mnuClothing, QStringLiteral("Delete "), "mnuDeleteSet");
     mnuClothing->addSeparator();
@@ -897,6 +899,10 @@ void MainForm::mnuRestore_Click() {
     const QString source = backup::ChooseFile(this, true);
     if (source.isEmpty())
         return;
+    RestoreFrom(source);
+}
+
+void MainForm::RestoreFrom(const QString& source) {
     if (!QFileInfo(source).isFile()) {
         platform::MsgBox(QStringLiteral("File is absent"));
         return;

@@ -27,6 +27,9 @@ class SetPanels;
 class MainForm : public QMainWindow, public SetPanelState, public DividerDrag {
     Q_OBJECT
 public:
+    // File > Restore from a chosen file, with the same checks and question (a backup opened from
+    // the file manager comes here).
+    void RestoreFrom(const QString& source);
     explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
