@@ -5,9 +5,11 @@
 //                                                               is offered for restore
 //   brisken-zuzaror-ezezezeru --export garments|sets|wearlog FILE.csv   CSV export, no window
 //   brisken-zuzaror-ezezezeru --import-photos FILE|FOLDER...            new garments, no window
+#include "catalogue/GarmentWear.h"
 #include "catalogue/PhotoImporter.h"
 #include "core/Module1.h"
 #include "insights/CsvExport.h"
+#include "insights/InsightsStore.h"
 #include "platform/AppGlobals.h"
 #include "sets/MainForm.h"
 
@@ -53,6 +55,8 @@ int main(int argc, char* argv[]) {
     NameTheProgram();
     // Lets the desktop match the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
+    // The garment list shows every garment's wear as the insights work it out.
+    SetGarmentWearSource([] { return InsightsStore::WearOfAllGarments(); });
     MainForm* window = nullptr;
     const bool started = Main([&window] { return window = new MainForm; });
     if (!started)

@@ -2,6 +2,7 @@
 
 #include "catalogue/ErrorText.h"
 #include "catalogue/GarmentStore.h"
+#include "catalogue/GarmentWear.h"
 #include "catalogue/PhotoImport.h"
 #include "catalogue/PhotoImporter.h"
 #include "catalogue/frmEdit.h"
@@ -18,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
+#include "storage/Database.h"
 #include "storage/PhotoStore.h"
 
 #include <QAction>
@@ -44,7 +46,8 @@
 namespace {
 
 const QString AllEntry = QStringLiteral("   ---- All -----");
-constexpr int GridColumns = 6;
+constexpr int GridColumns = 9;
+constexpr int kCostPerWearColumn = 8;
 
 // Geometry in twips, in the control's container.
 QRect twipsOf(const QWidget* w) {
@@ -379,31 +382,71 @@ void frmClothes::RefillList(int categoryKey, int locationKey) {
     }
     QString sql = QStringLiteral("SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
                                  "CountUsing.CountUsing, CountSets.CountSets") +
-                  QStringLiteral(" FROM (((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) "
+                  QStringLiteral(", GarmentWear.LastWorn, GarmentWear.DaysWorn, GarmentWear.CostPerWear") +
+                  QStringLiteral(" FROM ((((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) "
                                  "LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)") +
                   QStringLiteral(" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN "
-                                 "CountUsing ON Cloth.Pkey = CountUsing.Component ");
+                                 "CountUsing ON Cloth.Pkey = CountUsing.Component) LEFT JOIN GarmentWear ON "
+                                 "Cloth.Pkey = GarmentWear.Component ");
     if (!filter.isEmpty())
         sql += QStringLiteral(" where ") + filter;
     sql += QStringLiteral(" ORDER BY Cloth.Pkey");
 
     if (list_.IsOpen())
         list_.Close();
+    PrepareWearTable();
     OpenRecordset(list_, sql);
     list_.SetSort(sortClause_);
     // The grid always has one data row: a blank record that is never saved.
     if (list_.RecordCount() == 0)
         list_.AddNew();
-    FillGrid(list_, DataGrid1, false);
+    FillListGrid();
     fieldNames_.fill(QString());
     for (int i = 0; i < list_.FieldCount() && i < int(fieldNames_.size()); ++i)
         fieldNames_[size_t(i)] = list_.FieldName(i);
     SetGridHeaders();
 }
 
+void frmClothes::PrepareWearTable() {
+    // A table of this connection alone, refilled for every query of the list, so the wear columns
+    // sort like the others.
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    storage::Transaction transaction(connection);
+    storage::RunBound(connection, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS GarmentWear (Component INTEGER "
+                                                 "PRIMARY KEY, LastWorn DATETIME, DaysWorn INTEGER, CostPerWear DOUBLE)"));
+    storage::RunBound(connection, QStringLiteral("DELETE FROM temp.GarmentWear"));
+    if (const GarmentWearSource& source = GarmentWearSourceInUse()) {
+        storage::Statement insert(connection, QStringLiteral("INSERT INTO temp.GarmentWear VALUES (?, ?, ?, ?)"));
+        const QHash<int, GarmentWear> wear = source();
+        for (auto it = wear.cbegin(); it != wear.cend(); ++it) {
+            if (it->daysWorn <= 0)
+                continue;
+            insert.reset();
+            insert.bind(1, it.key());
+            insert.bind(2, QDateTime(it->lastWorn, QTime(0, 0)));
+            insert.bind(3, it->daysWorn);
+            insert.bind(4, it->costPerWear ? QVariant(*it->costPerWear) : QVariant());
+            insert.step();
+        }
+    }
+    transaction.commit();
+}
+
+void frmClothes::FillListGrid() {
+    FillGrid(list_, DataGrid1, false);
+    // Cost per wear to two decimals, empty when there is none (the grid shows a missing number as 0).
+    for (int row = 1; row < DataGrid1->Rows() && kCostPerWearColumn < list_.FieldCount(); ++row) {
+        list_.SetAbsolutePosition(row);
+        const QVariant value = list_.Value(kCostPerWearColumn);
+        DataGrid1->SetTextMatrix(row, kCostPerWearColumn,
+                                 IsNull(value) ? QString() : QString::number(ToDouble(value), 'f', 2));
+    }
+}
+
 void frmClothes::SetGridHeaders() {
     static const std::array<std::pair<int, const char*>, GridColumns> headers = {
-        {{-1, "No."}, {25, "Clothes"}, {15, "Category"}, {16, "Location"}, {27, "worn"}, {26, "Sets"}}};
+        {{-1, "No."}, {25, "Clothes"}, {15, "Category"}, {16, "Location"}, {27, "worn"}, {26, "Sets"},
+         {-1, "Last worn"}, {-1, "Days worn"}, {-1, "Cost per wear"}}};
     if (DataGrid1->Cols() < GridColumns)
         DataGrid1->SetCols(GridColumns);
     for (int i = 0; i < GridColumns; ++i) {
@@ -528,7 +571,7 @@ void frmClothes::DataGrid1_MouseDown(int button, int, int x, int y) {
         const QRect grid = twipsOf(DataGrid1);
         placeTwips(pctSort, 0, grid.top() + 15, side, side);
         DataGrid1->Clear();
-        FillGrid(list_, DataGrid1, false);
+        FillListGrid();
         DataGrid1->SetRow(1);
         DataGrid1->SetCol(1);
         DataGrid1->SetRowSel(1);

@@ -127,6 +127,10 @@ private slots:
 
 private:
     void ShowGarmentRow(int garmentKey);
+    // The wear figures of every garment put where the list's query joins them.
+    void PrepareWearTable();
+    // The grid filled from the list's rows, the wear columns as they are shown.
+    void FillListGrid();
     void Form_Load();
     void Form_Resize();
     void Form_QueryUnload();

@@ -16,10 +16,13 @@ SettingKey MainGridCol(int col) {
 }
 
 SettingKey ClothGridCol(int col) {
-    static constexpr std::array<const char*, 6> names = {"Grid1Col0", "Grid1Col1", "Grid1Col2",
-                                                         "Grid1Col3", "Grid1Col4", "Grid1Col5"};
-    static constexpr std::array<const char*, 6> defaults = {"700", "2600", "2100", "2100", "900", "900"};
-    const size_t i = col >= 0 && col < 6 ? size_t(col) : 0;
+    // The Part's six columns, then last worn, days worn and cost per wear.
+    static constexpr std::array<const char*, 9> names = {"Grid1Col0", "Grid1Col1", "Grid1Col2",
+                                                         "Grid1Col3", "Grid1Col4", "Grid1Col5",
+                                                         "Grid1Col6", "Grid1Col7", "Grid1Col8"};
+    static constexpr std::array<const char*, 9> defaults = {"700", "2600", "2100", "2100", "900",
+                                                            "900", "1300", "1000", "1200"};
+    const size_t i = col >= 0 && col < 9 ? size_t(col) : 0;
     return {"ClosetryCloth", names[i], defaults[i]};
 }
 } // namespace keys

@@ -12,18 +12,16 @@
 // Every function opens its own connection and throws AppError when the database refuses.
 #include <QDate>
 #include <QHash>
+#include "catalogue/GarmentWear.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
 
-// A garment's wear by the definitions above.
-struct GarmentWear {
-    int daysWorn = 0;
-    QDate lastWorn;                    // null: never worn
-    std::optional<double> costPerWear; // none without a cost or a day worn
-};
+// A garment's wear by the definitions above: GarmentWear (catalogue/GarmentWear.h), which the
+// garment list shows.
 
 struct GarmentFigures {
     int key = 0;

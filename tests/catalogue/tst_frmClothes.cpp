@@ -87,7 +87,7 @@ private slots:
         const auto w = open(true);
         FlexGrid* grid = w->DataGrid1;
         QCOMPARE(grid->Rows(), 2);
-        QCOMPARE(grid->Cols(), 6);
+        QCOMPARE(grid->Cols(), 9); // the six of the list and the three wear columns
         QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("0"));
         QCOMPARE(grid->TextMatrix(1, 1), QString());
         QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("0"));
