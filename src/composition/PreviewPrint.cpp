@@ -86,9 +86,10 @@ PrintOutcome PrintPreviewPage(QPrinter& printer, const PreviewContent& content, 
     const PageLayout layout = ComposePage(content, PrintMetrics(printableTwips(printer)), measure);
 
     const QSize printable = printableTwips(printer);
-    const bool beyond = layout.extent.width() > printable.width() || layout.extent.height() > printable.height();
-    const bool mayEnlarge = growth == PageGrowth::Enlarge ||
-                            (growth == PageGrowth::Auto && PrinterTakesCustomSizes(printer));
+    const bool beyond =
+        layout.extent.width() > printable.width() || layout.extent.height() > printable.height();
+    const bool mayEnlarge =
+        growth == PageGrowth::Enlarge || (growth == PageGrowth::Auto && PrinterTakesCustomSizes(printer));
     if (beyond && mayEnlarge)
         outcome.pageEnlarged = enlargePage(printer, layout.extent);
 
@@ -105,7 +106,11 @@ PrintOutcome PrintPreviewPage(QPrinter& printer, const PreviewContent& content, 
         painter.save();
         painter.setClipRect(QRectF(0, 0, sheet.width() * perTwipX, sheet.height() * perTwipY));
         painter.translate(-origin.x() * perTwipX, -origin.y() * perTwipY);
-        PaintPage(painter, content, layout, font, perTwipX, perTwipY);
+        // Pictures at the printer's resolution, decoded one at a time as they are drawn.
+        PaintPage(painter, content, layout, font, perTwipX, perTwipY,
+                  [&content](int garment, const QSize& twips) {
+                      return PrintPicture(content.garments.at(garment), twips);
+                  });
         painter.restore();
         ++outcome.sheets;
     }

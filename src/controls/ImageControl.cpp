@@ -135,17 +135,50 @@ QImage ImageControl::ReadPicture(const QString& filePath) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray data = file.readAll();
-    file.close();
-    if (!JpegComplete(data))
+    return DecodePicture(file.readAll());
+}
+
+namespace {
+
+// A reader over the bytes of a picture file. The format is told by content, since the photo files
+// the program writes itself have no picture suffix; a photo is turned upright by its orientation.
+class BytesReader {
+public:
+    explicit BytesReader(const QByteArray& data) {
+        buffer_.setData(data);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setDecideFormatFromContent(true);
+        reader_.setAutoTransform(true);
+    }
+    QImageReader& reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+// The size a picture is held at: its upright size, fitted into the square of MaxPicturePixels
+// when larger.
+QSize HeldSize(QImageReader& reader) {
+    QSize size = reader.size();
+    if (!size.isValid())
         return {};
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The photo files the program writes itself have no picture suffix.
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    const int most = ImageControl::MaxPicturePixels;
+    if (size.width() > most || size.height() > most)
+        size = size.scaled(most, most, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size;
+}
+
+} // namespace
+
+QImage ImageControl::DecodePicture(const QByteArray& data) {
+    if (data.isEmpty() || !JpegComplete(data))
+        return {};
+    BytesReader bytes(data);
+    QImageReader& reader = bytes.reader();
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > MaxPicturePixels || size.height() > MaxPicturePixels)) {
         const QSize target = size.scaled(MaxPicturePixels, MaxPicturePixels, Qt::KeepAspectRatio);
@@ -155,6 +188,15 @@ QImage ImageControl::ReadPicture(const QString& filePath) {
     if (!reader.read(&image) || image.isNull())
         return {};
     return image;
+}
+
+QSize ImageControl::PictureSize(const QByteArray& data) {
+    if (data.isEmpty() || !JpegComplete(data))
+        return {};
+    BytesReader bytes(data);
+    if (!bytes.reader().canRead())
+        return {};
+    return HeldSize(bytes.reader());
 }
 
 void ImageControl::paintEvent(QPaintEvent*) {

@@ -53,6 +53,11 @@ public:
 
     // Reads a picture file as LoadPicture does; a null image when it cannot be read.
     static QImage ReadPicture(const QString& filePath);
+    // The same from the bytes of a picture file held in memory. Safe on any thread.
+    static QImage DecodePicture(const QByteArray& data);
+    // The size DecodePicture would give (upright, capped at MaxPicturePixels), read from the
+    // file's header alone; invalid when the bytes are not a picture. Safe on any thread.
+    static QSize PictureSize(const QByteArray& data);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
