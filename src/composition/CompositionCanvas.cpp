@@ -634,7 +634,9 @@ QRect CompositionCanvas::Resized(const QRect& start, int dx, int dy, bool keepPr
     double width = right - left;
     double height = bottom - top;
     const bool corner = movesLeft(loopHandle_) || movesRight(loopHandle_);
-    if (corner && width / height > aspect)
+    const bool byWidth = corner && std::abs(width - start.width()) / start.width() >=
+                                       std::abs(height - start.height()) / start.height();
+    if (byWidth)
         height = width / aspect;
     else
         width = height * aspect;

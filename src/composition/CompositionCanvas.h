@@ -15,6 +15,7 @@
 //
 // Moves, resizes, additions and removals can be undone and redone (Ctrl+Z, Ctrl+Shift+Z) until
 // another set is shown.
+#include "composition/CanvasPicture.h"
 #include "composition/PictureCache.h"
 #include "composition/PictureCopies.h"
 #include "composition/PictureLayout.h"
@@ -58,7 +59,7 @@ public:
     QScrollBar* vs;
     QFrame* ShapeImg; // kept hidden
     QVector<PictureFrame*> picImg;
-    QVector<ImageControl*> imgPicture;
+    QVector<CanvasPicture*> imgPicture;
     std::array<QWidget*, 6> picSelect;
 
     PictureFrame* SelectedFrame = nullptr;
