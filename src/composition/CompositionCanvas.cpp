@@ -58,18 +58,21 @@ QPoint globalPos(const QEvent* event) {
     return static_cast<const QMouseEvent*>(event)->globalPosition().toPoint();
 }
 
+// The stored photo of the recordset's row, "select Photo from cloth where PKey=" a garment's key.
+QByteArray StoredPhoto(Recordset& rs) {
+    if (!rs.IsOpen() || rs.EOF())
+        return {};
+    const QVariant photo = rs.Value(QStringLiteral("Photo"));
+    return IsNull(photo) ? QByteArray() : photo.toByteArray();
+}
+
 // A stored photo of 2 bytes or fewer is none.
 bool HasBytes(const QByteArray& bytes) {
     return bytes.size() > 2;
 }
 
 bool ShowsPicture(const PictureSource& source) {
-    return source.sizes.stored.isValid() || source.sizes.HasCopy();
-}
-
-// The natural size of a garment's picture in pixels: that of the stored picture, else the copy's.
-QSize NaturalPixels(const PictureSource& source) {
-    return source.sizes.stored.isValid() ? source.sizes.stored : source.sizes.copy;
+    return source.storedSize.isValid() || source.HasCopy();
 }
 
 } // namespace
@@ -212,7 +215,7 @@ void CompositionCanvas::BeginRebuild() {
         }
     }
     rebuilding_ = true;
-    loadCopiesSet_ = -1;
+    loadPicturesSet_ = -1;
     SetTwipsRect(picDoc, 0, 0, CanvasWidth(), CanvasHeight());
     vs->hide();
     ShapeImg->hide();
@@ -224,13 +227,13 @@ void CompositionCanvas::BeginRebuild() {
 void CompositionCanvas::LoadSlot(int index, Recordset& rs, LoadState& state) {
     PictureFrame* frame = EnsureSlot(index);
     const int setKey = ToLong(NzNumber(rs.Value(QStringLiteral("KitKey"))));
-    if (loadCopiesSet_ != setKey) {
-        // The copies of the whole set in one query, at its first row.
-        loadCopies_ = PictureCopies::OfSet(setKey);
-        loadCopiesSet_ = setKey;
+    if (loadPicturesSet_ != setKey) {
+        // The pictures of the whole set in one go, at its first row.
+        loadPictures_ = PictureStore::OfSet(setKey);
+        loadPicturesSet_ = setKey;
     }
     const int key = ToLong(NzNumber(rs.Value(QStringLiteral("Component"))));
-    frame->Source = SourceOf(key, rs.Value(QStringLiteral("Photo")), loadCopies_.value(key));
+    frame->Source = SourceOf(key, loadPictures_.stored.value(key), loadPictures_.copyLengths.value(key));
     // The picture is known to be there from its header; it is decoded once the set is shown.
     if (ShowsPicture(frame->Source)) {
         state.iTop = ToLong(NzNumber(rs.Value(QStringLiteral("iTop"))));
@@ -351,13 +354,13 @@ void CompositionCanvas::AddComponentPictureSteps(int index, int& progress) {
     Recordset rs;
     OpenRecordset(rs, QStringLiteral("select Photo from cloth where PKey=") + QString::number(key));
     progress = 5;
-    frame->Source = SourceOf(key, rs.IsOpen() && !rs.EOF() ? rs.Value(QStringLiteral("Photo")) : QVariant(),
-                             PictureCopies::OfGarment(key));
+    frame->Source = SourceOf(key, StoredPhoto(rs), PictureStore::CopyLength(key));
     if (ShowsPicture(frame->Source)) {
         progress = 6;
-        const QSize natural = NaturalPixels(frame->Source);
-        double h = natural.height() * platform::TwipsPerPixelY();
-        double w = natural.width() * platform::TwipsPerPixelX();
+        // The stored picture's natural size (a copy's is known only once it is read).
+        const QSize natural = frame->Source.storedSize;
+        double h = natural.isValid() ? natural.height() * platform::TwipsPerPixelY() : 0;
+        double w = natural.isValid() ? natural.width() * platform::TwipsPerPixelX() : 0;
         const double v = ViewportWidth();
         if (w > v - 800) {
             if (v <= 2000) {
@@ -622,7 +625,7 @@ QRect CompositionCanvas::Resized(const QRect& start, int dx, int dy, bool keepPr
     if (movesRight(loopHandle_))
         right = std::max(startRight + dx, left + minWidth);
     const QSize proportions = PictureProportions(
-        loopFrame_->imgPicture->HasPicture() ? loopFrame_->imgPicture->Sizes() : loopFrame_->Source.sizes,
+        loopFrame_->imgPicture->HasPicture() ? loopFrame_->imgPicture->Sizes() : loopFrame_->Source.Sizes(),
         mode_);
     if (!keepProportions || proportions.isEmpty())
         return QRect(left, top, right - left, bottom - top);
@@ -702,28 +705,22 @@ void CompositionCanvas::SetKeepProportions(bool on) {
     RefreshAllPictures();
 }
 
-PictureSource CompositionCanvas::SourceOf(int garmentKey, const QVariant& photo, const CopyInfo& copy) const {
+PictureSource CompositionCanvas::SourceOf(int garmentKey, const QByteArray& bytes, qint64 copyLength) const {
     PictureSource source;
     source.garmentKey = garmentKey;
-    const QByteArray bytes = IsNull(photo) ? QByteArray() : photo.toByteArray();
     if (HasBytes(bytes)) {
-        source.sizes.stored = ImageControl::PictureSize(bytes);
-        if (source.sizes.stored.isValid())
+        source.storedSize = ImageControl::PictureSize(bytes);
+        if (source.storedSize.isValid())
             source.stored = bytes;
     }
-    if (copy.size.isValid()) {
-        source.sizes.copy = copy.size;
-        source.sizes.cutOut = copy.cutOut;
-        source.copyLength = copy.length;
-    }
+    source.copyLength = copyLength;
     return source;
 }
 
 PictureSource CompositionCanvas::LoadSource(int garmentKey) const {
     Recordset rs;
     OpenRecordset(rs, QStringLiteral("select Photo from cloth where PKey=") + QString::number(garmentKey));
-    const QVariant photo = rs.IsOpen() && !rs.EOF() ? rs.Value(QStringLiteral("Photo")) : QVariant();
-    return SourceOf(garmentKey, photo, PictureCopies::OfGarment(garmentKey));
+    return SourceOf(garmentKey, StoredPhoto(rs), PictureStore::CopyLength(garmentKey));
 }
 
 void CompositionCanvas::RefreshPictures(const QList<int>& indexes) {
@@ -738,9 +735,8 @@ void CompositionCanvas::RefreshPictures(const QList<int>& indexes) {
         const qreal ratio = frame->devicePixelRatioF();
         const QSize framePixels(int(std::ceil(frame->width() * ratio)),
                                 int(std::ceil(frame->height() * ratio)));
-        PictureSizes sizes = frame->Source.sizes;
         targets.append(index);
-        requests.append({frame->Source, PicturePixelsNeeded(framePixels, sizes, mode_)});
+        requests.append({frame->Source, framePixels, mode_});
     }
     if (requests.isEmpty())
         return;
@@ -762,10 +758,10 @@ void CompositionCanvas::RefreshPictures(const QList<int>& indexes) {
                 IsSelected(false);
             continue;
         }
-        const PictureSizes sizes = picture.fromCopy ? frame->Source.sizes : frame->Source.sizes.WithoutCopy();
         CanvasPicture* image = frame->imgPicture;
-        if (image->Picture().cacheKey() != picture.image.cacheKey() || image->Sizes().copy != sizes.copy)
-            image->SetArt(picture.image, sizes);
+        if (image->Picture().cacheKey() != picture.image.cacheKey() ||
+            image->Sizes().copy != picture.sizes.copy)
+            image->SetArt(picture.image, picture.sizes);
     }
 }
 

@@ -17,8 +17,8 @@
 // another set is shown.
 #include "composition/CanvasPicture.h"
 #include "composition/PictureCache.h"
-#include "composition/PictureCopies.h"
 #include "composition/PictureLayout.h"
+#include "composition/PictureStore.h"
 #include "composition/SetPanelState.h"
 
 #include <QHash>
@@ -153,7 +153,7 @@ private slots:
 private:
     enum class Loop { None, Move, Size };
 
-    PictureSource SourceOf(int garmentKey, const QVariant& photo, const CopyInfo& copy) const;
+    PictureSource SourceOf(int garmentKey, const QByteArray& photo, qint64 copyLength) const;
     PictureSource LoadSource(int garmentKey) const;
     // Shows in the given slots the best pictures decoded so far and asks for what they lack.
     void RefreshPictures(const QList<int>& indexes);
@@ -197,9 +197,9 @@ private:
 
     PictureMode mode_ = PictureMode::FillFrame;
     PictureCache pictures_;
-    // The copies of the set being loaded, read at its first row.
-    QHash<int, CopyInfo> loadCopies_;
-    int loadCopiesSet_ = -1;
+    // The pictures of the set being loaded, read at its first row.
+    SetPictures loadPictures_;
+    int loadPicturesSet_ = -1;
 
     QUndoStack undo_;
     int undoSet_ = 0;

@@ -1,7 +1,8 @@
 #include "composition/PictureCache.h"
 
-#include "composition/PictureCopies.h"
+#include "composition/PictureStore.h"
 #include "controls/ImageControl.h"
+#include "storage/DataAccess.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -27,13 +28,18 @@ QSize DecodeSize(const QSize& full, const QSize& needed) {
     return QSize(int(std::ceil(full.width() * eighths / 8.0)), int(std::ceil(full.height() * eighths / 8.0)));
 }
 
+// The size the copy is decoded at for a frame.
+QSize CopyDecodeSize(const PictureSizes& sizes, const QSize& framePixels, PictureMode mode) {
+    return DecodeSize(sizes.copy, PicturePixelsNeeded(framePixels, sizes, mode));
+}
+
 QImage DecodeAt(const QByteArray& bytes, const QSize& size) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    // The copy's stored size is that of its pixels as they are kept: upright already.
+    // The copy is kept upright: its pixels are taken as they are.
     reader.setAutoTransform(false);
     if (reader.size() != size)
         reader.setScaledSize(size);
@@ -51,9 +57,8 @@ QImage ForPainting(QImage image) {
 }
 
 QByteArray SignatureOf(const PictureSource& source) {
-    return QByteArray::number(source.copyLength) + ' ' + QByteArray::number(source.sizes.copy.width()) + 'x' +
-           QByteArray::number(source.sizes.copy.height()) + (source.sizes.cutOut ? " c " : " - ") +
-           QByteArray::number(source.stored.size()) + ' ' + QByteArray::number(qHash(source.stored));
+    return QByteArray::number(source.copyLength) + ' ' + QByteArray::number(source.stored.size()) + ' ' +
+           QByteArray::number(qHash(source.stored));
 }
 
 } // namespace
@@ -83,105 +88,117 @@ PictureCache::Entry& PictureCache::EntryFor(const PictureSource& source) {
     return entry;
 }
 
-PictureCache::Need PictureCache::NeedOf(const Entry& entry, const PictureSource& source, const QSize& needed,
-                                        QSize* decodeSize) const {
+PictureCache::Need PictureCache::NeedOf(const Entry& entry, const Request& request) const {
     // One decode at a time per garment; its result brings the next request.
-    if (entry.decoding.isValid())
+    if (entry.decoding)
         return Need::Nothing;
-    if (source.sizes.HasCopy() && !entry.copyFailed) {
-        *decodeSize = DecodeSize(source.sizes.copy, needed);
-        if (entry.best.fromCopy && Covers(entry.best.image.size(), *decodeSize))
+    const PictureSource& source = request.source;
+    if (source.HasCopy() && !entry.copyFailed) {
+        const bool fromCopy = entry.best.sizes.HasCopy();
+        if (fromCopy && Covers(entry.best.image.size(),
+                               CopyDecodeSize(entry.copySizes, request.framePixels, request.mode)))
             return Need::Nothing;
         return Need::Copy;
     }
-    if (entry.storedFailed || (!entry.best.image.isNull() && !entry.best.fromCopy) ||
-        source.stored.size() <= 2)
+    if (entry.storedFailed || !entry.best.image.isNull() || source.stored.size() <= 2)
         return Need::Nothing;
     return Need::Stored;
 }
 
 QList<DecodedPicture> PictureCache::Pictures(const QList<Request>& requests) {
-    QList<QPair<int, QSize>> copyOrders;
+    QList<DecodedPicture> pictures;
     for (const Request& request : requests) {
-        if (request.source.garmentKey <= 0)
+        if (request.source.garmentKey <= 0) {
+            pictures.append(DecodedPicture());
             continue;
+        }
         Entry& entry = EntryFor(request.source);
-        QSize size;
-        switch (NeedOf(entry, request.source, request.needed, &size)) {
+        switch (NeedOf(entry, request)) {
         case Need::Stored:
-            Start(request.source.garmentKey, entry, request.source.stored, false, QSize(1, 1));
+            StartStored(request.source, entry);
             break;
         case Need::Copy:
-            // Marked now, so the same garment twice in the set is decoded once.
-            entry.decoding = size;
-            copyOrders.append({request.source.garmentKey, size});
+            StartCopy(request, entry);
             break;
         case Need::Nothing:
             break;
         }
-    }
-    if (!copyOrders.isEmpty()) {
-        QList<int> keys;
-        for (const auto& order : copyOrders)
-            keys.append(order.first);
-        QHash<int, QByteArray> bytes;
-        try {
-            bytes = PictureCopies::Bytes(keys);
-        } catch (...) {
-            for (const auto& order : copyOrders)
-                entries_[order.first].decoding = QSize();
-            throw;
-        }
-        // A copy gone meanwhile fails to decode, and the stored picture takes its place.
-        for (const auto& order : copyOrders)
-            Start(order.first, entries_[order.first], bytes.value(order.first), true, order.second);
-    }
-    QList<DecodedPicture> pictures;
-    for (const Request& request : requests) {
-        DecodedPicture picture;
-        if (request.source.garmentKey > 0) {
-            const Entry entry = entries_.value(request.source.garmentKey);
-            picture = entry.best;
-            picture.failed = picture.image.isNull() && !entry.decoding.isValid() &&
-                             (entry.storedFailed || request.source.stored.size() <= 2) &&
-                             (entry.copyFailed || !request.source.sizes.HasCopy());
-        }
+        DecodedPicture picture = entry.best;
+        picture.failed = Failed(entry, request.source);
         pictures.append(picture);
     }
     return pictures;
 }
 
-void PictureCache::Start(int garmentKey, Entry& entry, QByteArray bytes, bool fromCopy, const QSize& size) {
-    entry.decoding = size;
-    ++pending_;
-    const quint64 generation = entry.generation;
-    pool_.start([this, garmentKey, generation, bytes = std::move(bytes), fromCopy, size] {
-        const QImage image =
-            ForPainting(fromCopy ? DecodeAt(bytes, size) : ImageControl::DecodePicture(bytes));
+bool PictureCache::Failed(const Entry& entry, const PictureSource& source) const {
+    return entry.best.image.isNull() && !entry.decoding &&
+           (entry.storedFailed || source.stored.size() <= 2) && (entry.copyFailed || !source.HasCopy());
+}
+
+void PictureCache::StartStored(const PictureSource& source, Entry& entry) {
+    entry.decoding = true;
+    Queue([this, key = source.garmentKey, generation = entry.generation, bytes = source.stored,
+           sizes = source.Sizes()] {
+        const QImage image = ForPainting(ImageControl::DecodePicture(bytes));
         QMetaObject::invokeMethod(
-            this,
-            [this, garmentKey, generation, image, fromCopy, size] {
-                Finished(garmentKey, generation, image, fromCopy, size);
-            },
+            this, [this, key, generation, image, sizes] { Finished(key, generation, image, sizes, false); },
             Qt::QueuedConnection);
     });
 }
 
-void PictureCache::Finished(int garmentKey, quint64 generation, const QImage& image, bool fromCopy,
-                            const QSize& size) {
+void PictureCache::StartCopy(const Request& request, Entry& entry) {
+    entry.decoding = true;
+    Queue([this, key = request.source.garmentKey, generation = entry.generation,
+           connection = StandardConnectionString(), sizes = request.source.Sizes(),
+           framePixels = request.framePixels, mode = request.mode]() mutable {
+        QImage image;
+        try {
+            if (const std::optional<GarmentImage> copy = PictureStore::ReadCopy(connection, key)) {
+                sizes.copy = QSize(copy->width, copy->height);
+                sizes.cutOut = copy->cutOut;
+                if (sizes.HasCopy())
+                    image = ForPainting(DecodeAt(copy->bytes, CopyDecodeSize(sizes, framePixels, mode)));
+            }
+        } catch (...) {
+            // Unreadable now (the file locked or replaced): the stored picture stands in.
+        }
+        QMetaObject::invokeMethod(
+            this, [this, key, generation, image, sizes] { Finished(key, generation, image, sizes, true); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureCache::Queue(std::function<void()> job) {
+    ++pending_;
+    // The workers start once the user-interface thread has finished what it is doing (showing a
+    // set), so they do not take the processor from it meanwhile.
+    if (queued_.empty())
+        QMetaObject::invokeMethod(this, &PictureCache::Launch, Qt::QueuedConnection);
+    queued_.push_back(std::move(job));
+}
+
+void PictureCache::Launch() {
+    for (std::function<void()>& job : queued_)
+        pool_.start(std::move(job));
+    queued_.clear();
+}
+
+void PictureCache::Finished(int garmentKey, quint64 generation, const QImage& image,
+                            const PictureSizes& sizes, bool fromCopy) {
     --pending_;
     const auto it = entries_.find(garmentKey);
     if (it == entries_.end() || it->generation != generation)
         return;
     Entry& entry = *it;
-    entry.decoding = QSize();
+    entry.decoding = false;
     if (image.isNull()) {
         (fromCopy ? entry.copyFailed : entry.storedFailed) = true;
     } else if (fromCopy) {
-        if (!entry.best.fromCopy || !Covers(entry.best.image.size(), size))
-            entry.best = DecodedPicture{image, true};
-    } else if (!entry.best.fromCopy) {
-        entry.best = DecodedPicture{image, false};
+        entry.copySizes = sizes;
+        if (!entry.best.sizes.HasCopy() || !Covers(entry.best.image.size(), image.size()))
+            entry.best = DecodedPicture{image, sizes, false};
+    } else if (!entry.best.sizes.HasCopy()) {
+        entry.best = DecodedPicture{image, sizes, false};
     }
     Trim();
     emit Ready(garmentKey);
@@ -198,18 +215,18 @@ void PictureCache::Clear() {
 
 void PictureCache::Trim() {
     qsizetype used = 0;
-    QList<QPair<quint64, int>> dropable;
+    QList<QPair<quint64, int>> droppable;
     for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
         if (kept_.contains(it.key()))
             continue;
         used += it->best.image.sizeInBytes();
-        if (!it->decoding.isValid())
-            dropable.append({it->lastUse, it.key()});
+        if (!it->decoding)
+            droppable.append({it->lastUse, it.key()});
     }
     if (used <= kBudgetBytes)
         return;
-    std::sort(dropable.begin(), dropable.end());
-    for (const auto& [lastUse, key] : dropable) {
+    std::sort(droppable.begin(), droppable.end());
+    for (const auto& [lastUse, key] : droppable) {
         if (used <= kBudgetBytes)
             break;
         used -= entries_.value(key).best.image.sizeInBytes();

@@ -1,13 +1,13 @@
 #pragma once
-// The decoded pictures of the canvas, by garment. A picture is decoded at the size its frame
-// needs (a JPEG copy through the decoder's own reduction, so a small frame never costs a whole
-// photo), on worker threads, so that showing a set never waits for its photos: each frame shows
-// its picture as soon as it is ready (signal Ready). What was decoded is kept: a resize within the
+// The decoded pictures of the canvas, by garment. A picture is read and decoded on worker threads
+// at the size its frame needs (a JPEG copy reduced by the decoder itself, so a small frame never
+// costs a whole photo), so that showing a set never waits for its photos: each frame shows its
+// picture as soon as it is ready (signal Ready). What was decoded is kept: a resize within the
 // decoded size, a repaint, a change of mode and a return to a recently shown set decode nothing.
 // The pictures of the shown set are always kept; others are dropped, least recently used first,
 // beyond a memory budget.
 //
-// Only decoding runs on the workers; the database is read on the calling thread.
+// A worker reads a copy through a connection of its own, opened for that one read.
 #include "composition/PictureLayout.h"
 
 #include <QByteArray>
@@ -17,20 +17,26 @@
 #include <QObject>
 #include <QSet>
 #include <QThreadPool>
+#include <functional>
+#include <vector>
 
-// A garment's pictures as read with its set: the stored picture's bytes and what is known of its
-// copy.
+// A garment's pictures as known when its set is read: the stored picture's bytes and size, and
+// whether it has a copy.
 struct PictureSource {
     int garmentKey = 0;
     QByteArray stored;     // the bytes of the stored picture (Cloth.Photo)
-    PictureSizes sizes;    // the copy's size is valid when the garment has one
-    qint64 copyLength = 0; // the copy's length in bytes
+    QSize storedSize;      // upright; invalid when the stored picture cannot be read
+    qint64 copyLength = 0; // the copy's length in bytes; 0 when the garment has none
+
+    bool HasCopy() const { return copyLength > 0; }
+    // The sizes known before anything is decoded.
+    PictureSizes Sizes() const { return PictureSizes{storedSize, QSize(), false}; }
 };
 
 struct DecodedPicture {
-    QImage image;          // null while nothing is decoded
-    bool fromCopy = false; // the copy; else the stored picture
-    bool failed = false;   // no picture of the garment can be decoded
+    QImage image;        // null while nothing is decoded
+    PictureSizes sizes;  // what image is drawn by: with the copy's size and cut-out when it is the copy
+    bool failed = false; // no picture of the garment can be decoded
 };
 
 // Decodes a copy of full pixels at the smallest of the decoder's reductions that covers needed
@@ -46,16 +52,16 @@ public:
 
     struct Request {
         PictureSource source;
-        QSize needed; // pixels of the picture as drawn
+        QSize framePixels; // the frame's size on the device
+        PictureMode mode = PictureMode::FillFrame;
     };
     // The best pictures decoded so far, one per request (null images where none is). Where one
-    // falls short of its need, a decode at a sufficient size starts; the bytes of the copies that
-    // must be decoded are read in one go. Throws AppError when the database refuses.
+    // falls short of its frame, a read and decode at a sufficient size starts.
     QList<DecodedPicture> Pictures(const QList<Request>& requests);
 
     // The garments whose pictures stay whatever the budget (the shown set).
     void Keep(const QSet<int>& garmentKeys);
-    // Decodes started and not yet delivered.
+    // Reads and decodes started and not yet delivered.
     int Pending() const { return pending_; }
     // Forgets every decoded picture (running decodes are still delivered, then dropped).
     void Clear();
@@ -72,7 +78,8 @@ private:
         QByteArray signature;
         quint64 generation = 0;
         DecodedPicture best;
-        QSize decoding; // size being decoded; invalid when none runs
+        PictureSizes copySizes; // the copy's, once one was read
+        bool decoding = false;
         bool copyFailed = false;
         bool storedFailed = false;
         quint64 lastUse = 0;
@@ -80,10 +87,14 @@ private:
     enum class Need { Nothing, Stored, Copy };
 
     Entry& EntryFor(const PictureSource& source);
-    Need NeedOf(const Entry& entry, const PictureSource& source, const QSize& needed,
-                QSize* decodeSize) const;
-    void Start(int garmentKey, Entry& entry, QByteArray bytes, bool fromCopy, const QSize& size);
-    void Finished(int garmentKey, quint64 generation, const QImage& image, bool fromCopy, const QSize& size);
+    Need NeedOf(const Entry& entry, const Request& request) const;
+    void StartStored(const PictureSource& source, Entry& entry);
+    void StartCopy(const Request& request, Entry& entry);
+    void Queue(std::function<void()> job);
+    void Launch();
+    void Finished(int garmentKey, quint64 generation, const QImage& image, const PictureSizes& sizes,
+                  bool fromCopy);
+    bool Failed(const Entry& entry, const PictureSource& source) const;
     void Trim();
 
     QHash<int, Entry> entries_;
@@ -91,5 +102,6 @@ private:
     quint64 clock_ = 0;
     quint64 generations_ = 0;
     int pending_ = 0;
+    std::vector<std::function<void()>> queued_;
     QThreadPool pool_;
 };

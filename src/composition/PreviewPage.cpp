@@ -1,7 +1,7 @@
 #include "composition/PreviewPage.h"
 
 #include "composition/PictureCache.h"
-#include "composition/PictureCopies.h"
+#include "composition/PictureStore.h"
 #include "controls/ImageControl.h"
 #include "core/Settings.h"
 #include "platform/Twips.h"
@@ -29,7 +29,7 @@ QString text(Recordset& rs, const QString& field) {
     return NzText(rs.Value(field)).toString();
 }
 
-PreviewGarment readGarment(Recordset& rs, ImageControl& buffer, const QHash<int, CopyInfo>& copies) {
+PreviewGarment readGarment(Recordset& rs, ImageControl& buffer, bool hasCopy) {
     PreviewGarment g;
     g.name = text(rs, QStringLiteral("Cloth"));
     const bool stored = ShowPhoto(&buffer, rs, QStringLiteral("Photo"));
@@ -37,12 +37,7 @@ PreviewGarment readGarment(Recordset& rs, ImageControl& buffer, const QHash<int,
         g.photo = buffer.Picture();
         g.sizes.stored = g.photo.size();
     }
-    const CopyInfo copy = copies.value(ToLong(NzNumber(rs.Value(QStringLiteral("Component")))));
-    if (copy.size.isValid()) {
-        g.sizes.copy = copy.size;
-        g.sizes.cutOut = copy.cutOut;
-    }
-    if (stored || g.sizes.HasCopy()) {
+    if (stored || hasCopy) {
         g.top = ToLong(rs.Value(QStringLiteral("iTop")));
         g.left = ToLong(rs.Value(QStringLiteral("iLeft")));
         g.height = ToLong(rs.Value(QStringLiteral("iHeight")));
@@ -51,31 +46,24 @@ PreviewGarment readGarment(Recordset& rs, ImageControl& buffer, const QHash<int,
     return g;
 }
 
-// The copies decoded at the size the screen shows them; a copy that cannot be decoded leaves the
-// stored picture in its place.
-void readCopies(QList<PreviewGarment>& garments, const QList<int>& keys, PictureMode mode) {
-    QList<int> wanted;
-    for (int i = 0; i < garments.size(); ++i)
-        if (garments[i].sizes.HasCopy())
-            wanted.append(keys[i]);
-    const QHash<int, QByteArray> bytes = PictureCopies::Bytes(wanted);
+// The garment's copy decoded at the size the screen shows it; one that cannot be read or decoded
+// leaves the stored picture in its place.
+void readCopy(PreviewGarment& g, int garmentKey, PictureMode mode) {
+    const std::optional<GarmentImage> copy = PictureStore::ReadCopy(StandardConnectionString(), garmentKey);
+    if (!copy || copy->width <= 0 || copy->height <= 0)
+        return;
+    PictureSizes sizes = g.sizes;
+    sizes.copy = QSize(copy->width, copy->height);
+    sizes.cutOut = copy->cutOut;
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    for (int i = 0; i < garments.size(); ++i) {
-        PreviewGarment& g = garments[i];
-        if (!g.sizes.HasCopy())
-            continue;
-        g.copyBytes = bytes.value(keys[i]);
-        const QSize framePixels(int(std::ceil(platform::TwipsToPixelsX(g.width) * ratio)),
-                                int(std::ceil(platform::TwipsToPixelsY(g.height) * ratio)));
-        const QImage copy =
-            DecodeCopy(g.copyBytes, g.sizes.copy, PicturePixelsNeeded(framePixels, g.sizes, mode));
-        if (!copy.isNull()) {
-            g.photo = copy;
-        } else {
-            g.copyBytes.clear();
-            g.sizes = g.sizes.WithoutCopy();
-        }
-    }
+    const QSize framePixels(int(std::ceil(platform::TwipsToPixelsX(g.width) * ratio)),
+                            int(std::ceil(platform::TwipsToPixelsY(g.height) * ratio)));
+    const QImage decoded = DecodeCopy(copy->bytes, sizes.copy, PicturePixelsNeeded(framePixels, sizes, mode));
+    if (decoded.isNull())
+        return;
+    g.photo = decoded;
+    g.sizes = sizes;
+    g.copyBytes = copy->bytes;
 }
 
 } // namespace
@@ -111,15 +99,16 @@ PreviewContent LoadPreviewContent(int kitKey) {
     content.mode = ReadSettingLong(keys::KeepPictureProportions) != 0 ? PictureMode::KeepProportions
                                                                       : PictureMode::FillFrame;
     if (components.IsOpen()) {
-        const QHash<int, CopyInfo> copies = PictureCopies::OfSet(kitKey);
-        QList<int> keys;
+        const QHash<int, qint64> copies = PictureStore::OfSet(kitKey).copyLengths;
         // The buffer image every photo is loaded into before it is kept for painting.
         ImageControl buffer;
         for (; !components.EOF(); components.MoveNext()) {
-            content.garments.append(readGarment(components, buffer, copies));
-            keys.append(ToLong(NzNumber(components.Value(QStringLiteral("Component")))));
+            const int garmentKey = ToLong(NzNumber(components.Value(QStringLiteral("Component"))));
+            PreviewGarment g = readGarment(components, buffer, copies.contains(garmentKey));
+            if (copies.contains(garmentKey))
+                readCopy(g, garmentKey, content.mode);
+            content.garments.append(g);
         }
-        readCopies(content.garments, keys, content.mode);
     }
     return content;
 }

@@ -141,14 +141,21 @@ QImage ImageControl::ReadPicture(const QString& filePath) {
 namespace {
 
 // A reader over the bytes of a picture file. The format is told by content, since the photo files
-// the program writes itself have no picture suffix; a photo is turned upright by its orientation.
+// the program writes itself have no picture suffix: JPEG and PNG by their first bytes (asking every
+// image plugin would take far longer than reading the header), anything else by the plugins. A
+// photo is turned upright by its orientation.
 class BytesReader {
 public:
     explicit BytesReader(const QByteArray& data) {
         buffer_.setData(data);
         buffer_.open(QIODevice::ReadOnly);
         reader_.setDevice(&buffer_);
-        reader_.setDecideFormatFromContent(true);
+        if (data.startsWith("\xFF\xD8\xFF"))
+            reader_.setFormat("jpeg");
+        else if (data.startsWith("\x89PNG\r\n\x1A\n"))
+            reader_.setFormat("png");
+        else
+            reader_.setDecideFormatFromContent(true);
         reader_.setAutoTransform(true);
     }
     QImageReader& reader() { return reader_; }
