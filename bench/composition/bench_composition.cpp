@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -153,9 +154,18 @@ int main(int argc, char** argv) {
         panels.ShowWearLog(key);
     };
     CompositionCanvas* canvas = panels.canvas;
+    // Waits until every picture is shown; a turn of the event loop meanwhile is a time the window
+    // could not answer the mouse.
+    std::vector<double> turns;
     auto allShown = [&] {
-        while (canvas->PicturesPending() > 0)
-            app.processEvents(QEventLoop::WaitForMoreEvents);
+        while (canvas->PicturesPending() > 0) {
+            QElapsedTimer turn;
+            turn.start();
+            app.processEvents();
+            turns.push_back(double(turn.nsecsElapsed()) / 1e6);
+            if (turn.nsecsElapsed() < 100000)
+                QThread::usleep(200);
+        }
         window.repaint();
     };
     select(first);
@@ -170,6 +180,9 @@ int main(int argc, char** argv) {
         allShown();
         shown.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    std::sort(turns.begin(), turns.end());
+    const double longestTurn = turns.empty() ? 0 : turns.back();
+    const double turn95 = turns.empty() ? 0 : turns[turns.size() * 95 / 100];
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -230,6 +243,8 @@ int main(int argc, char** argv) {
     line("  cold, until every picture is shown and painted:", shown);
     line("switch with a moved picture pending (writes the set):", pending);
     line("drag step with repaint:", steps);
+    std::printf("%-52s 95%% under %5.2f ms, longest %5.2f ms\n",
+                "event-loop turns while pictures arrive:", turn95, longestTurn);
     std::printf("aim: a switch under 15 ms\n");
     return 0;
 }

@@ -2,11 +2,13 @@
 
 #include "composition/PictureStore.h"
 #include "controls/ImageControl.h"
-#include "storage/DataAccess.h"
+#include "platform/AppError.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -148,39 +150,72 @@ void PictureCache::StartStored(const PictureSource& source, Entry& entry) {
 
 void PictureCache::StartCopy(const Request& request, Entry& entry) {
     entry.decoding = true;
-    Queue([this, key = request.source.garmentKey, generation = entry.generation,
-           connection = StandardConnectionString(), sizes = request.source.Sizes(),
-           framePixels = request.framePixels, mode = request.mode]() mutable {
-        QImage image;
-        try {
-            if (const std::optional<GarmentImage> copy = PictureStore::ReadCopy(connection, key)) {
-                sizes.copy = QSize(copy->width, copy->height);
-                sizes.cutOut = copy->cutOut;
-                if (sizes.HasCopy())
-                    image = ForPainting(DecodeAt(copy->bytes, CopyDecodeSize(sizes, framePixels, mode)));
-            }
-        } catch (...) {
-            // Unreadable now (the file locked or replaced): the stored picture stands in.
-        }
-        QMetaObject::invokeMethod(
-            this, [this, key, generation, image, sizes] { Finished(key, generation, image, sizes, true); },
-            Qt::QueuedConnection);
-    });
+    ++pending_;
+    ScheduleLaunch();
+    copyOrders_.push_back(CopyOrder{request.source.garmentKey, entry.generation, request.source.Sizes(),
+                                    request.framePixels, request.mode});
 }
 
 void PictureCache::Queue(std::function<void()> job) {
     ++pending_;
-    // The workers start once the user-interface thread has finished what it is doing (showing a
-    // set), so they do not take the processor from it meanwhile.
-    if (queued_.empty())
-        QMetaObject::invokeMethod(this, &PictureCache::Launch, Qt::QueuedConnection);
-    queued_.push_back(std::move(job));
+    ScheduleLaunch();
+    decodes_.push_back(std::move(job));
+}
+
+void PictureCache::ScheduleLaunch() {
+    // Work starts once the user-interface thread has finished what it is doing (showing a set),
+    // so that the workers do not take the processor from it meanwhile.
+    // A timer rather than a posted call: the event loop serves what waits (painting, the mouse)
+    // before the next turn.
+    if (!launchScheduled_)
+        QTimer::singleShot(0, this, &PictureCache::Launch);
+    launchScheduled_ = true;
 }
 
 void PictureCache::Launch() {
-    for (std::function<void()>& job : queued_)
+    launchScheduled_ = false;
+    for (std::function<void()>& job : decodes_)
         pool_.start(std::move(job));
-    queued_.clear();
+    decodes_.clear();
+    // Copies are read here, on the user-interface thread like every database access, a few at a
+    // time, so that painting and the mouse are served between them; the workers decode them.
+    QElapsedTimer slice;
+    slice.start();
+    while (!copyOrders_.empty() && slice.elapsed() < kReadSliceMs) {
+        const CopyOrder order = copyOrders_.front();
+        copyOrders_.pop_front();
+        ReadAndDecode(order);
+    }
+    if (!copyOrders_.empty())
+        ScheduleLaunch();
+}
+
+void PictureCache::ReadAndDecode(CopyOrder order) {
+    const auto it = entries_.constFind(order.garmentKey);
+    if (it == entries_.cend() || it->generation != order.generation) {
+        --pending_; // forgotten meanwhile
+        return;
+    }
+    std::optional<GarmentImage> copy;
+    try {
+        copy = PictureStore::ReadCopy(order.garmentKey);
+    } catch (const AppError&) {
+        // Unreadable now (the file locked, say): the stored picture stands in.
+    }
+    if (!copy || copy->width <= 0 || copy->height <= 0) {
+        Finished(order.garmentKey, order.generation, QImage(), order.sizes, true);
+        return;
+    }
+    order.sizes.copy = QSize(copy->width, copy->height);
+    order.sizes.cutOut = copy->cutOut;
+    pool_.start([this, order, bytes = std::move(copy->bytes)] {
+        const QImage image =
+            ForPainting(DecodeAt(bytes, CopyDecodeSize(order.sizes, order.framePixels, order.mode)));
+        QMetaObject::invokeMethod(
+            this,
+            [this, order, image] { Finished(order.garmentKey, order.generation, image, order.sizes, true); },
+            Qt::QueuedConnection);
+    });
 }
 
 void PictureCache::Finished(int garmentKey, quint64 generation, const QImage& image,

@@ -1,13 +1,15 @@
 #pragma once
-// The decoded pictures of the canvas, by garment. A picture is read and decoded on worker threads
-// at the size its frame needs (a JPEG copy reduced by the decoder itself, so a small frame never
-// costs a whole photo), so that showing a set never waits for its photos: each frame shows its
-// picture as soon as it is ready (signal Ready). What was decoded is kept: a resize within the
+// The decoded pictures of the canvas, by garment. A picture is decoded on worker threads at the
+// size its frame needs (a JPEG copy reduced by the decoder itself, so a small frame never costs a
+// whole photo), so that showing a set never waits for its photos: each frame shows its picture as
+// soon as it is ready (signal Ready). What was decoded is kept: a resize within the
 // decoded size, a repaint, a change of mode and a return to a recently shown set decode nothing.
 // The pictures of the shown set are always kept; others are dropped, least recently used first,
 // beyond a memory budget.
 //
-// A worker reads a copy through a connection of its own, opened for that one read.
+// The copies are read from the database on the user-interface thread, as every database access
+// is, after the set is shown and a few at a time between other events; only decoding runs on the
+// workers.
 #include "composition/PictureLayout.h"
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 #include <QObject>
 #include <QSet>
 #include <QThreadPool>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -90,8 +93,17 @@ private:
     Need NeedOf(const Entry& entry, const Request& request) const;
     void StartStored(const PictureSource& source, Entry& entry);
     void StartCopy(const Request& request, Entry& entry);
+    struct CopyOrder {
+        int garmentKey = 0;
+        quint64 generation = 0;
+        PictureSizes sizes;
+        QSize framePixels;
+        PictureMode mode = PictureMode::FillFrame;
+    };
     void Queue(std::function<void()> job);
+    void ScheduleLaunch();
     void Launch();
+    void ReadAndDecode(CopyOrder order);
     void Finished(int garmentKey, quint64 generation, const QImage& image, const PictureSizes& sizes,
                   bool fromCopy);
     bool Failed(const Entry& entry, const PictureSource& source) const;
@@ -102,6 +114,10 @@ private:
     quint64 clock_ = 0;
     quint64 generations_ = 0;
     int pending_ = 0;
-    std::vector<std::function<void()>> queued_;
+    std::vector<std::function<void()>> decodes_;
+    std::deque<CopyOrder> copyOrders_;
+    bool launchScheduled_ = false;
+    // How long one turn of reading copies may hold the user-interface thread.
+    static constexpr int kReadSliceMs = 2;
     QThreadPool pool_;
 };

@@ -36,8 +36,8 @@ qint64 PictureStore::CopyLength(int garmentKey) {
         .toLongLong();
 }
 
-std::optional<GarmentImage> PictureStore::ReadCopy(const QString& connectionString, int garmentKey) {
-    storage::Connection connection(connectionString);
+std::optional<GarmentImage> PictureStore::ReadCopy(int garmentKey) {
+    storage::Connection connection(StandardConnectionString());
     storage::Statement st(connection,
                           QStringLiteral("SELECT Image, CutOut FROM ClothImage WHERE ClothKey=?"));
     st.bind(1, garmentKey);

@@ -2,8 +2,7 @@
 // The garments' pictures as the canvas and the preview read them: for a whole set in one go, the
 // stored pictures (Cloth.Photo) and which garments have a high-resolution copy (table ClothImage),
 // without touching the copies themselves (only the length of each, kept in its record's header);
-// a copy is read when it is decoded, on any thread, through a connection of its own. Every routine
-// throws AppError when the database refuses.
+// a copy is read when it is decoded. Every routine throws AppError when the database refuses.
 #include "catalogue/GarmentImageStore.h"
 
 #include <QByteArray>
@@ -22,7 +21,6 @@ public:
     static SetPictures OfSet(int setKey);
     // The length of the garment's copy; 0 when it has none.
     static qint64 CopyLength(int garmentKey);
-    // The garment's copy, read through the database the connection string names; its size is
-    // that of the picture the bytes hold (invalid when they hold none).
-    static std::optional<GarmentImage> ReadCopy(const QString& connectionString, int garmentKey);
+    // The garment's copy; its size is that of the picture the bytes hold (0 when they hold none).
+    static std::optional<GarmentImage> ReadCopy(int garmentKey);
 };

@@ -49,7 +49,7 @@ PreviewGarment readGarment(Recordset& rs, ImageControl& buffer, bool hasCopy) {
 // The garment's copy decoded at the size the screen shows it; one that cannot be read or decoded
 // leaves the stored picture in its place.
 void readCopy(PreviewGarment& g, int garmentKey, PictureMode mode) {
-    const std::optional<GarmentImage> copy = PictureStore::ReadCopy(StandardConnectionString(), garmentKey);
+    const std::optional<GarmentImage> copy = PictureStore::ReadCopy(garmentKey);
     if (!copy || copy->width <= 0 || copy->height <= 0)
         return;
     PictureSizes sizes = g.sizes;
