@@ -740,13 +740,7 @@ void CompositionCanvas::RefreshPictures(const QList<int>& indexes) {
     }
     if (requests.isEmpty())
         return;
-    QList<DecodedPicture> decoded;
-    try {
-        decoded = pictures_.Pictures(requests);
-    } catch (const AppError&) {
-        // The copies cannot be read now: the frames keep what they show.
-        return;
-    }
+    const QList<DecodedPicture> decoded = pictures_.Pictures(requests);
     for (qsizetype i = 0; i < targets.size(); ++i) {
         PictureFrame* frame = picImg[targets[i]];
         const DecodedPicture& picture = decoded[i];
