@@ -21,19 +21,16 @@
 #include "composition/PictureStore.h"
 #include "composition/SetPanelState.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QUndoStack>
-#include <QVariant>
 #include <QVector>
 #include <array>
 #include <optional>
 
-class ImageControl;
 class PictureFrame;
 class QFrame;
 class QListWidget;
