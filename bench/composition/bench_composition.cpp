@@ -1,13 +1,17 @@
 // bench_composition [catalogue.mdb]
 //
 // The set panels in a window of 1280 x 800 pixels, on a copy of the large generated catalogue
-// (made with gencatalogue when no file is given), with two added sets of 30 garments with photos:
-//   switch: the selection step between the two sets, a moved picture pending each time (save of
-//           the previous set, the component query, 30 photos through their temporary files,
-//           placement, the wear log), then one paint of the window;
-//   drag:   one mouse move of a picture being dragged, with the repaint it causes.
+// (made with gencatalogue when no file is given), with two added sets of 30 garments with photos,
+// each garment with a high-resolution copy (a 1600 x 1200 photo-like JPEG):
+//   switch:  the selection step between the two sets (component query, copies' sizes, placement,
+//            the wear log); cold (no picture decoded before) and warm (the other set's pictures
+//            decoded when it was shown before);
+//   shown:   from the start of a cold switch until every picture is decoded and the window painted;
+//   pending: a switch with a moved picture pending, which writes the previous set first;
+//   drag:    one mouse move of a picture being dragged, with the repaint it causes.
 // Prints the median and the mean of each in milliseconds.
 #include "BenchSupport.h"
+#include "catalogue/GarmentImageStore.h"
 #include "composition/ComponentsPanel.h"
 #include "composition/CompositionCanvas.h"
 #include "composition/PictureFrame.h"
@@ -19,15 +23,20 @@
 #include "storage/Database.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -35,6 +44,53 @@ namespace {
 using bench::PrepareCatalogue;
 using bench::Stats;
 using bench::Summarise;
+
+// A photo-like picture: soft shapes with grain, which a JPEG encoder cannot shrink much, as
+// photographs of garments (about 1.2 bits a pixel at quality 90).
+QByteArray PhotoLikeJpeg(int seed) {
+    QRandomGenerator rng{quint32(seed)};
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(rng.bounded(360)), 40, 220));
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 300; ++i) {
+            p.setBrush(
+                QColor::fromHsv(int(rng.bounded(360)), int(rng.bounded(255)), int(rng.bounded(255)), 120));
+            p.drawEllipse(QPointF(rng.bounded(1600.0), rng.bounded(1200.0)), 5 + rng.bounded(120.0),
+                          5 + rng.bounded(120.0));
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(rng.bounded(17)) - 8;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                           std::clamp(qBlue(c) + grain, 0, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+// Gives every garment of the set a high-resolution copy (a few different photos in turn).
+void AddCopies(int set, const QList<QByteArray>& photos) {
+    QList<int> keys;
+    {
+        storage::Connection db(BuildConnectionString(QStringLiteral("1"), DatabasePath(), {}, {}, {}));
+        storage::Statement garments(db, QStringLiteral("select Component from KitSet where KitKey = ?"));
+        garments.bind(1, set);
+        while (garments.step())
+            keys.append(garments.column(0).toInt());
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        GarmentImageStore::Save(keys[i], GarmentImage{photos[i % photos.size()], 1600, 1200, false});
+}
 
 // A set of 30 garments that have photos, without stored placement.
 int AddBigSet(const QString& name, int firstGarment) {
@@ -67,6 +123,16 @@ int main(int argc, char** argv) {
     QFile::setPermissions(DatabasePath(), QFile::permissions(DatabasePath()) | QFileDevice::WriteOwner);
     const int first = AddBigSet(QStringLiteral("Thirty A"), 1);
     const int second = AddBigSet(QStringLiteral("Thirty B"), 5000);
+    QList<QByteArray> photos;
+    for (int i = 0; i < 6; ++i)
+        photos.append(PhotoLikeJpeg(i));
+    AddCopies(first, photos);
+    AddCopies(second, photos);
+    std::printf("copies: 1600 x 1200 JPEG files of %lld KB on average\n",
+                static_cast<long long>(
+                    std::accumulate(photos.cbegin(), photos.cend(), qsizetype(0),
+                                    [](qsizetype sum, const QByteArray& b) { return sum + b.size(); }) /
+                    photos.size() / 1024));
 
     QWidget window;
     window.resize(1280, 800);
@@ -87,20 +153,53 @@ int main(int argc, char** argv) {
         panels.ShowComponents(key);
         panels.ShowWearLog(key);
     };
+    CompositionCanvas* canvas = panels.canvas;
+    // Waits until every picture is shown; a turn of the event loop meanwhile is a time the window
+    // could not answer the mouse.
+    std::vector<double> turns;
+    auto allShown = [&] {
+        while (canvas->PicturesPending() > 0) {
+            QElapsedTimer turn;
+            turn.start();
+            app.processEvents();
+            turns.push_back(double(turn.nsecsElapsed()) / 1e6);
+            if (turn.nsecsElapsed() < 100000)
+                QThread::usleep(200);
+        }
+        window.repaint();
+    };
     select(first);
-    std::vector<double> switches;
-    std::vector<double> switchesPainted;
-    for (int i = 0; i < 30; ++i) {
-        // A moved picture is pending, so every switch writes the previous set.
-        PictureFrame* frame = panels.canvas->picImg[i % 30];
+    allShown();
+    std::vector<double> cold, shown, warm, pending;
+    for (int i = 0; i < 20; ++i) {
+        canvas->Pictures().Clear();
+        QElapsedTimer timer;
+        timer.start();
+        select(i % 2 ? first : second);
+        cold.push_back(double(timer.nsecsElapsed()) / 1e6);
+        allShown();
+        shown.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(turns.begin(), turns.end());
+    const double longestTurn = turns.empty() ? 0 : turns.back();
+    const double turn95 = turns.empty() ? 0 : turns[turns.size() * 95 / 100];
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        select(i % 2 ? first : second);
+        warm.push_back(double(timer.nsecsElapsed()) / 1e6);
+        allShown();
+    }
+    for (int i = 0; i < 20; ++i) {
+        // A moved picture is pending, so the switch writes the previous set.
+        PictureFrame* frame = canvas->picImg[i % 30];
         frame->SetLeft(frame->Left() + 15);
         state.ComponentsChanged = true;
         QElapsedTimer timer;
         timer.start();
         select(i % 2 ? first : second);
-        switches.push_back(double(timer.nsecsElapsed()) / 1e6);
-        window.repaint();
-        switchesPainted.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pending.push_back(double(timer.nsecsElapsed()) / 1e6);
+        allShown();
     }
     if (panels.components->lstComponents->count() != 30) {
         std::fprintf(stderr, "bench_composition: the set shows %d garments\n",
@@ -109,7 +208,7 @@ int main(int argc, char** argv) {
     }
 
     // Dragging picture 3 around in small steps.
-    ImageControl* image = panels.canvas->imgPicture[3];
+    ImageControl* image = canvas->imgPicture[3];
     const QPoint origin = image->mapToGlobal(QPoint(10, 10));
     auto send = [](QWidget* to, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
                    Qt::MouseButtons buttons) {
@@ -135,12 +234,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const Stats s = Summarise(switches);
-    const Stats p = Summarise(switchesPainted);
-    const Stats d = Summarise(steps);
-    std::printf("switch between sets of 30 with photos: median %.1f ms, mean %.1f ms (aim: under 150 ms)\n",
-                s.median, s.mean);
-    std::printf("  the same with the window painted:    median %.1f ms, mean %.1f ms\n", p.median, p.mean);
-    std::printf("drag step with repaint:                median %.2f ms, mean %.2f ms\n", d.median, d.mean);
+    auto line = [](const char* what, const std::vector<double>& values) {
+        const Stats st = Summarise(values);
+        std::printf("%-52s median %7.2f ms, mean %7.2f ms\n", what, st.median, st.mean);
+    };
+    line("switch between sets of 30 copies, cold:", cold);
+    line("switch between sets of 30 copies, warm:", warm);
+    line("  cold, until every picture is shown and painted:", shown);
+    line("switch with a moved picture pending (writes the set):", pending);
+    line("drag step with repaint:", steps);
+    std::printf("%-52s 95%% under %5.2f ms, longest %5.2f ms\n",
+                "event-loop turns while pictures arrive:", turn95, longestTurn);
+    std::printf("aim: a switch under 15 ms\n");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/frmClothes.h"
 #include "catalogue/frmEdit.h"
+#include "catalogue/frmPictureViewer.h"
 #include "composition/CompositionCanvas.h"
 #include "composition/PendingChanges.h"
 #include "composition/PictureFrame.h"
@@ -18,6 +19,7 @@
 #include "storage/Recordset.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QListWidget>
 
@@ -77,7 +79,15 @@ ComponentsPanel::ComponentsPanel(QWidget* container, SetPanelState& state, Compo
     connect(lstComponents, &QListWidget::itemClicked, this, &ComponentsPanel::lstComponents_Click);
     connect(lstComponents, &QListWidget::itemDoubleClicked, this, &ComponentsPanel::lstComponents_DblClick);
     connect(cmbClothes, &QComboBox::activated, this, &ComponentsPanel::cmbClothes_Click);
-    connect(canvas_, &CompositionCanvas::ImageDblClick, this, &ComponentsPanel::btnEditComp_Click);
+    // A double-click edits the garment; with Ctrl it shows the photo at full size instead.
+    connect(canvas_, &CompositionCanvas::ImageDblClick, this, [this] {
+        if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+            btnEditComp_Click();
+    });
+    connect(canvas_, &CompositionCanvas::PictureDblClick, this, [this](int garmentKey) {
+        if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
+            ShowPictureViewer(lstComponents->window(), garmentKey);
+    });
 }
 
 void ComponentsPanel::ReloadGarments() {
@@ -200,6 +210,7 @@ void ComponentsPanel::btnRemove_Click() {
     if (!AskYesNo(CaptionOr(38, QStringLiteral("Are you sure you want to exclude this garment?")),
                   CaptionOr(11, QStringLiteral("Remove garment"))))
         return;
+    canvas_->ComponentRemoving(d);
     QListWidgetItem* item = lstComponents->item(d);
     const QString text = item->text();
     const QVariant key = item->data(Qt::UserRole);

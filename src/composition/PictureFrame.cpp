@@ -1,17 +1,22 @@
 #include "composition/PictureFrame.h"
 
+#include "composition/CanvasPicture.h"
 #include "composition/TwipsGeometry.h"
-#include "controls/ImageControl.h"
 #include "platform/Twips.h"
 
 #include <QResizeEvent>
 
 PictureFrame::PictureFrame(int index, QWidget* canvas) : QWidget(canvas), index_(index) {
-    setObjectName(QStringLiteral("picImg%1").arg(index));
     setFocusPolicy(Qt::StrongFocus);
-    imgPicture = new ImageControl(this);
-    imgPicture->setObjectName(QStringLiteral("imgPicture%1").arg(index));
+    imgPicture = new CanvasPicture(this);
     imgPicture->Move(0, 0, 0, 0);
+    SetIndex(index);
+}
+
+void PictureFrame::SetIndex(int index) {
+    index_ = index;
+    setObjectName(QStringLiteral("picImg%1").arg(index));
+    imgPicture->setObjectName(QStringLiteral("imgPicture%1").arg(index));
 }
 
 int PictureFrame::Top() const {

@@ -1,10 +1,15 @@
 #include "composition/PreviewPage.h"
 
+#include "composition/PictureCache.h"
+#include "composition/PictureStore.h"
 #include "controls/ImageControl.h"
+#include "core/Settings.h"
+#include "platform/Twips.h"
 #include "storage/DataAccess.h"
 #include "storage/PhotoStore.h"
 #include "storage/Recordset.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -20,19 +25,45 @@ constexpr int FirstLineOffset = 900;
 constexpr int PictureGap = 300;
 constexpr int PageMargin = 200;
 
-QString text(Recordset& rs, const QString& field) { return NzText(rs.Value(field)).toString(); }
+QString text(Recordset& rs, const QString& field) {
+    return NzText(rs.Value(field)).toString();
+}
 
-PreviewGarment readGarment(Recordset& rs, ImageControl& buffer) {
+PreviewGarment readGarment(Recordset& rs, ImageControl& buffer, bool hasCopy) {
     PreviewGarment g;
     g.name = text(rs, QStringLiteral("Cloth"));
-    if (ShowPhoto(&buffer, rs, QStringLiteral("Photo"))) {
+    const bool stored = ShowPhoto(&buffer, rs, QStringLiteral("Photo"));
+    if (stored) {
         g.photo = buffer.Picture();
+        g.sizes.stored = g.photo.size();
+    }
+    if (stored || hasCopy) {
         g.top = ToLong(rs.Value(QStringLiteral("iTop")));
         g.left = ToLong(rs.Value(QStringLiteral("iLeft")));
         g.height = ToLong(rs.Value(QStringLiteral("iHeight")));
         g.width = ToLong(rs.Value(QStringLiteral("iWidth")));
     }
     return g;
+}
+
+// The garment's copy decoded at the size the screen shows it; one that cannot be read or decoded
+// leaves the stored picture in its place.
+void readCopy(PreviewGarment& g, int garmentKey, PictureMode mode) {
+    const std::optional<GarmentImage> copy = PictureStore::ReadCopy(garmentKey);
+    if (!copy || copy->width <= 0 || copy->height <= 0)
+        return;
+    PictureSizes sizes = g.sizes;
+    sizes.copy = QSize(copy->width, copy->height);
+    sizes.cutOut = copy->cutOut;
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QSize framePixels(int(std::ceil(platform::TwipsToPixelsX(g.width) * ratio)),
+                            int(std::ceil(platform::TwipsToPixelsY(g.height) * ratio)));
+    const QImage decoded = DecodeCopy(copy->bytes, sizes.copy, PicturePixelsNeeded(framePixels, sizes, mode));
+    if (decoded.isNull())
+        return;
+    g.photo = decoded;
+    g.sizes = sizes;
+    g.copyBytes = copy->bytes;
 }
 
 } // namespace
@@ -42,37 +73,49 @@ PreviewContent LoadPreviewContent(int kitKey) {
     const QString key = QString::number(kitKey);
 
     Recordset set;
-    OpenRecordset(set,
-                  QStringLiteral("SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, "
-                                 "Temperature.Temperature") +
-                      QStringLiteral(" FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) "
-                                     "LEFT JOIN Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON "
-                                     "Kit.TemperatureKey = Temperature.PKey where Kit.PKey=") +
-                      key);
+    OpenRecordset(set, QStringLiteral("SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, "
+                                      "Temperature.Temperature") +
+                           QStringLiteral(
+                               " FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) "
+                               "LEFT JOIN Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON "
+                               "Kit.TemperatureKey = Temperature.PKey where Kit.PKey=") +
+                           key);
     if (set.IsOpen() && !set.EOF()) {
         content.setFound = true;
         content.setName = text(set, QStringLiteral("Kit"));
         content.headerLine1 = QStringLiteral("Clothing set:  ") + content.setName +
-                              QStringLiteral("  for Destination:  ") + text(set, QStringLiteral("Destination"));
+                              QStringLiteral("  for Destination:  ") +
+                              text(set, QStringLiteral("Destination"));
         content.headerLine2 = QStringLiteral("Weather:  ") + text(set, QStringLiteral("Weather")) +
                               QStringLiteral("  Temperature:  ") + text(set, QStringLiteral("Temperature"));
     }
 
     Recordset components;
-    OpenRecordset(components, QStringLiteral("SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo ") +
-                                  QStringLiteral(" FROM KitSet LEFT JOIN Cloth ON KitSet.Component = Cloth.Pkey "
-                                                 "WHERE KitSet.KitKey = ") +
-                                  key);
+    OpenRecordset(components,
+                  QStringLiteral("SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo ") +
+                      QStringLiteral(" FROM KitSet LEFT JOIN Cloth ON KitSet.Component = Cloth.Pkey "
+                                     "WHERE KitSet.KitKey = ") +
+                      key);
+    content.mode = ReadSettingLong(keys::KeepPictureProportions) != 0 ? PictureMode::KeepProportions
+                                                                      : PictureMode::FillFrame;
     if (components.IsOpen()) {
+        const QHash<int, qint64> copies = PictureStore::OfSet(kitKey).copyLengths;
         // The buffer image every photo is loaded into before it is kept for painting.
         ImageControl buffer;
-        for (; !components.EOF(); components.MoveNext())
-            content.garments.append(readGarment(components, buffer));
+        for (; !components.EOF(); components.MoveNext()) {
+            const int garmentKey = ToLong(NzNumber(components.Value(QStringLiteral("Component"))));
+            PreviewGarment g = readGarment(components, buffer, copies.contains(garmentKey));
+            if (copies.contains(garmentKey))
+                readCopy(g, garmentKey, content.mode);
+            content.garments.append(g);
+        }
     }
     return content;
 }
 
-PageMetrics ScreenMetrics() { return PageMetrics{}; }
+PageMetrics ScreenMetrics() {
+    return PageMetrics{};
+}
 
 PageMetrics PrintMetrics(const QSize& printable) {
     PageMetrics m;
@@ -128,13 +171,13 @@ QRect PageLayout::contentRect() const {
     return r;
 }
 
-PageLayout ComposePage(const PreviewContent& content, const PageMetrics& metrics, const TextMeasure& measure) {
+PageLayout ComposePage(const PreviewContent& content, const PageMetrics& metrics,
+                       const TextMeasure& measure) {
     PageLayout layout;
     layout.extent = metrics.minimumExtent;
     const int lineHeight = measure.lineHeight;
     auto addText = [&](int y, const QString& s, bool bold) {
-        layout.texts.append(
-            PageText{QRect(metrics.left, y, measure.width(s, bold), lineHeight), s, bold});
+        layout.texts.append(PageText{QRect(metrics.left, y, measure.width(s, bold), lineHeight), s, bold});
     };
 
     if (content.setFound) {
@@ -148,8 +191,8 @@ PageLayout ComposePage(const PreviewContent& content, const PageMetrics& metrics
     QStringList names;
     for (const PreviewGarment& g : content.garments)
         names.append(g.name);
-    layout.itemLines =
-        WrapItemLines(names, metrics.wrapWidth, [&measure](const QString& s) { return measure.width(s, false); });
+    layout.itemLines = WrapItemLines(names, metrics.wrapWidth,
+                                     [&measure](const QString& s) { return measure.width(s, false); });
     const int firstLineY = metrics.top + FirstLineOffset;
     for (int i = 0; i < layout.itemLines.size(); ++i)
         if (!layout.itemLines.at(i).isEmpty())
@@ -179,8 +222,18 @@ PageLayout ComposePage(const PreviewContent& content, const PageMetrics& metrics
     return layout;
 }
 
+QImage PrintPicture(const PreviewGarment& garment, const QSize& printedTwips) {
+    if (garment.copyBytes.isEmpty() || !garment.sizes.HasCopy())
+        return garment.photo;
+    const QSize dots(int(std::ceil(printedTwips.width() * PrintDotsPerInch / 1440.0)),
+                     int(std::ceil(printedTwips.height() * PrintDotsPerInch / 1440.0)));
+    const QImage copy = DecodeCopy(garment.copyBytes, garment.sizes.copy, dots);
+    return copy.isNull() ? garment.photo : copy;
+}
+
 void PaintPage(QPainter& painter, const PreviewContent& content, const PageLayout& layout, const QFont& font,
-               double devicePerTwipX, double devicePerTwipY) {
+               double devicePerTwipX, double devicePerTwipY,
+               const std::function<QImage(int garment, const QSize& twips)>& pictureOf) {
     auto toDevice = [devicePerTwipX, devicePerTwipY](const QRect& twips) {
         return QRectF(twips.x() * devicePerTwipX, twips.y() * devicePerTwipY, twips.width() * devicePerTwipX,
                       twips.height() * devicePerTwipY);
@@ -199,7 +252,9 @@ void PaintPage(QPainter& painter, const PreviewContent& content, const PageLayou
     for (const PagePicture& p : layout.pictures) {
         if (p.rect.width() <= 0 || p.rect.height() <= 0)
             continue;
-        painter.drawImage(toDevice(p.rect), content.garments.at(p.garment).photo);
+        const PreviewGarment& g = content.garments.at(p.garment);
+        const QImage image = pictureOf ? pictureOf(p.garment, p.rect.size()) : g.photo;
+        DrawPicture(painter, toDevice(p.rect), image, g.sizes, content.mode);
     }
     painter.restore();
 }

@@ -109,7 +109,11 @@ PrintOutcome PrintPageLayout(QPrinter& printer, const PreviewContent& content, c
         painter.save();
         painter.setClipRect(QRectF(0, 0, sheet.width() * perTwipX, sheet.height() * perTwipY));
         painter.translate(-origin.x() * perTwipX, -origin.y() * perTwipY);
-        PaintPage(painter, content, layout, font, perTwipX, perTwipY);
+        // Pictures at the printer's resolution, decoded one at a time as they are drawn.
+        PaintPage(painter, content, layout, font, perTwipX, perTwipY,
+                  [&content](int garment, const QSize& twips) {
+                      return PrintPicture(content.garments.at(garment), twips);
+                  });
         painter.restore();
         ++outcome.sheets;
     }

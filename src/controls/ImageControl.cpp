@@ -135,22 +135,61 @@ QImage ImageControl::ReadPicture(const QString& filePath, int maxSide) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray data = file.readAll();
-    file.close();
-    return ReadPictureData(data, maxSide);
+    return ReadPictureData(file.readAll(), maxSide);
+}
+
+namespace {
+
+// A reader over the bytes of a picture file. The format is told by content, since the photo files
+// the program writes itself have no picture suffix: JPEG and PNG by their first bytes (asking every
+// image plugin would take far longer than reading the header), anything else by the plugins. A
+// photo is turned upright by its orientation.
+class BytesReader {
+public:
+    explicit BytesReader(const QByteArray& data) {
+        buffer_.setData(data);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        if (data.startsWith("\xFF\xD8\xFF"))
+            reader_.setFormat("jpeg");
+        else if (data.startsWith("\x89PNG\r\n\x1A\n"))
+            reader_.setFormat("png");
+        else
+            reader_.setDecideFormatFromContent(true);
+        reader_.setAutoTransform(true);
+    }
+    QImageReader& reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+// The size a picture is held at: its upright size, fitted into the square of MaxPicturePixels
+// when larger.
+QSize HeldSize(QImageReader& reader) {
+    QSize size = reader.size();
+    if (!size.isValid())
+        return {};
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    const int most = ImageControl::MaxPicturePixels;
+    if (size.width() > most || size.height() > most)
+        size = size.scaled(most, most, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size;
+}
+
+} // namespace
+
+QImage ImageControl::DecodePicture(const QByteArray& data) {
+    return ReadPictureData(data, MaxPicturePixels);
 }
 
 QImage ImageControl::ReadPictureData(const QByteArray& data, int maxSide) {
     if (data.isEmpty() || !JpegComplete(data))
         return {};
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The photo files the program writes itself have no picture suffix.
-    reader.setDecideFormatFromContent(true);
-    // Phone photos stand upright whichever way the camera was held.
-    reader.setAutoTransform(true);
+    BytesReader bytes(data);
+    QImageReader& reader = bytes.reader();
     const QSize size = reader.size();
     maxSide = std::max(maxSide, 1);
     QSize target;
@@ -177,6 +216,15 @@ QImage ImageControl::ReadPictureData(const QByteArray& data, int maxSide) {
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+QSize ImageControl::PictureSize(const QByteArray& data) {
+    if (data.isEmpty() || !JpegComplete(data))
+        return {};
+    BytesReader bytes(data);
+    if (!bytes.reader().canRead())
+        return {};
+    return HeldSize(bytes.reader());
 }
 
 void ImageControl::paintEvent(QPaintEvent*) {

@@ -54,8 +54,13 @@ public:
     // Reads a picture file as LoadPicture does (upright by its EXIF orientation, at most maxSide
     // pixels on its longer side); a null image when it cannot be read.
     static QImage ReadPicture(const QString& filePath, int maxSide = MaxPicturePixels);
-    // The same for a picture file's bytes (a stored photo).
+    // The same for a picture file's bytes (a stored photo). Safe on any thread.
     static QImage ReadPictureData(const QByteArray& data, int maxSide = MaxPicturePixels);
+    // ReadPictureData at the largest size a picture is held at. Safe on any thread.
+    static QImage DecodePicture(const QByteArray& data);
+    // The size DecodePicture would give (upright, capped at MaxPicturePixels), read from the
+    // file's header alone; invalid when the bytes are not a picture. Safe on any thread.
+    static QSize PictureSize(const QByteArray& data);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,6 +23,7 @@ inline constexpr SettingKey MainDestination{"ClosetryMain", "Destination", "0"};
 inline constexpr SettingKey MainWeather{"ClosetryMain", "Weather", "0"};
 inline constexpr SettingKey MainTemperature{"ClosetryMain", "Temperature", "0"};
 inline constexpr SettingKey Backup{"ClosetryMain", "Backup", "c:\\closetry.bkp"};
+inline constexpr SettingKey KeepPictureProportions{"ClosetryMain", "KeepPictureProportions", "0"};
 // Set grid column widths Grid1Col0..Grid1Col4
 SettingKey MainGridCol(int col);
 // Preview window

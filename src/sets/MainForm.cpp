@@ -213,6 +213,9 @@ void MainForm::CreateMenus() {
     mnuStatistics = MakeAction(mnuClothing, QStringLiteral("Statistics"), "mnuStatistics");
     mnuWhatToWear = MakeAction(mnuClothing, QStringLiteral("What to wear"), "mnuWhatToWear");
     mnuPackingList = MakeAction(mnuClothing, QStringLiteral("Packing list"), "mnuPackingList");
+    mnuClothing->addSeparator();
+    mnuKeepProportions = MakeAction(mnuClothing, QStringLiteral("Keep picture proportions"), "mnuKeepProportions");
+    mnuKeepProportions->setCheckable(true);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -232,6 +235,9 @@ void MainForm::CreateMenus() {
     connect(mnuStatistics, &QAction::triggered, this, &MainForm::mnuStatistics_Click);
     connect(mnuWhatToWear, &QAction::triggered, this, &MainForm::mnuWhatToWear_Click);
     connect(mnuPackingList, &QAction::triggered, this, &MainForm::mnuPackingList_Click);
+    // The canvas keeps the choice in the settings file; the menu shows it once the panels exist.
+    connect(mnuKeepProportions, &QAction::toggled, this,
+            [this](bool on) { panels->canvas->SetKeepProportions(on); });
     for (const auto& [action, kind] : {std::pair{mnuExportGarments, ExportKind::Garments},
                                        std::pair{mnuExportSets, ExportKind::Sets},
                                        std::pair{mnuExportWearLog, ExportKind::WearLog}}) {
@@ -343,6 +349,7 @@ void MainForm::CreateControls() {
     frmSet->setObjectName(QStringLiteral("frmSet"));
     SetTwipsRect(frmSet, 8000, kMarginTwips, 8000, 8000);
     panels = new SetPanels(frmSet, *this, *this);
+    mnuKeepProportions->setChecked(panels->canvas->KeepProportions());
 
     Label5 = new QLabel(Caption(35), central);
     Label5->setObjectName(QStringLiteral("Label5"));

@@ -116,6 +116,7 @@ public:
     QAction* mnuStatistics;
     QAction* mnuWhatToWear;
     QAction* mnuPackingList;
+    QAction* mnuKeepProportions;
     QMenu* mnuExport;
     QAction* mnuExportGarments;
     QAction* mnuExportSets;

@@ -1,13 +1,18 @@
 #include "PanelsFixture.h"
 
+#include "catalogue/GarmentImageStore.h"
+#include "catalogue/PhotoImport.h"
+#include "composition/CompositionCanvas.h"
 #include "composition/SetPanels.h"
 #include "composition/TwipsGeometry.h"
 #include "platform/Twips.h"
 #include "storage/Database.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 namespace panels_fixture {
@@ -97,6 +102,27 @@ int AddPhotoGarment(const QString& name, int widthPixels, int heightPixels) {
                                        preview_fixture::SolidJpeg(Qt::darkCyan, widthPixels, heightPixels));
 }
 
+QByteArray Encoded(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+int AddGarmentWithCopy(const QString& name, const QImage& photo, bool cutOut) {
+    const QImage surface =
+        MakeEncodingSurface(photo, EncodingSurfacePixels(EncodingSurfaceWidth, EncodingSurfaceHeight));
+    const int key = preview_fixture::AddGarment(name, Encoded(surface, "JPG", 95));
+    GarmentImage copy;
+    copy.bytes = cutOut ? Encoded(photo, "PNG") : Encoded(photo, "JPG", 90);
+    copy.width = photo.width();
+    copy.height = photo.height();
+    copy.cutOut = cutOut;
+    GarmentImageStore::Save(key, copy);
+    return key;
+}
+
 void Execute(const QString& sql) {
     storage::Connection connection = preview_fixture::Connect();
     connection.execute(sql);
@@ -147,6 +173,17 @@ void Drag(QWidget* widget, const QPoint& from, const QPoint& to, Qt::MouseButton
 
 int Px(int twips) {
     return platform::TwipsToPixelsX(twips);
+}
+
+bool PicturesShown(const CompositionCanvas* canvas) {
+    return QTest::qWaitFor([canvas] { return canvas->PicturesPending() == 0; }, 10000);
+}
+
+QImage Painted(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
 }
 
 } // namespace panels_fixture

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class CompositionCanvas;
 class QGroupBox;
 class SetPanels;
 
@@ -47,6 +48,12 @@ QList<QPair<int, QDate>> WearRows(int set);
 int AddWearDate(int set, const QDate& date);
 // A garment with a solid photo of the given pixel size.
 int AddPhotoGarment(const QString& name, int widthPixels = 40, int heightPixels = 30);
+// A garment imported from photo: its stored picture made as the import makes it (the photo fitted
+// on the encoding surface, centred on white) and its high-resolution copy, the photo itself as a
+// JPEG file, or as a PNG file with its transparency when cutOut.
+int AddGarmentWithCopy(const QString& name, const QImage& photo, bool cutOut = false);
+// The bytes of a picture in a format ("JPG", "PNG").
+QByteArray Encoded(const QImage& image, const char* format, int quality = 90);
 // Runs one statement on the test's database.
 void Execute(const QString& sql);
 
@@ -62,5 +69,10 @@ void Drag(QWidget* widget, const QPoint& from, const QPoint& to, Qt::MouseButton
 
 // Twips to whole pixels along x or y, as placements are shown on screen.
 int Px(int twips);
+
+// Waits until the canvas has shown every picture it decodes; false after 10 s.
+bool PicturesShown(const CompositionCanvas* canvas);
+// What a widget paints itself, on transparency (its parent's background left out).
+QImage Painted(QWidget* widget);
 
 } // namespace panels_fixture

@@ -6,6 +6,7 @@
 #include "TestFolders.h"
 #include "catalogue/frmClothes.h"
 #include "catalogue/frmEdit.h"
+#include "composition/CanvasPicture.h"
 #include "composition/ComponentsPanel.h"
 #include "composition/CompositionCanvas.h"
 #include "composition/PictureFrame.h"
@@ -196,12 +197,14 @@ void TestCompositionCanvas::clickSelectsPictureAndListRow() {
     QCOMPARE(canvas->SelectedFrame, canvas->picImg[1]);
     QCOMPARE(host.panels->components->lstComponents->currentRow(), 1);
     QVERIFY(host.panels->components->btnRemove->isEnabled());
-    // Handles around the frame at (3000, 300), 1200 x 1500.
-    const QList<QPoint> places = {{2900, 200},  {3550, 200},  {4200, 200},
-                                  {4200, 1800}, {3550, 1800}, {2900, 1800}};
+    // Handles of 150 twips (10 pixels at 96 dots per inch) around the frame at (3000, 300), 1200 x 1500.
+    QCOMPARE(CompositionCanvas::HandleSize(), 150);
+    const QList<QPoint> places = {{2850, 150},  {3525, 150},  {4200, 150},
+                                  {4200, 1800}, {3525, 1800}, {2850, 1800}};
     for (int k = 0; k < 6; ++k) {
         QVERIFY(canvas->picSelect[size_t(k)]->isVisible());
-        QCOMPARE(TwipsRect(canvas->picSelect[size_t(k)]), QRect(places[k], QSize(100, 100)));
+        QCOMPARE(TwipsRect(canvas->picSelect[size_t(k)]), QRect(places[k], QSize(150, 150)));
+        QVERIFY(canvas->picSelect[size_t(k)]->width() >= 8 && canvas->picSelect[size_t(k)]->height() >= 8);
     }
     QCOMPARE(canvas->picImg[1]->cursor().shape(), Qt::SizeAllCursor);
     // A click selects; it changes nothing.
@@ -210,7 +213,7 @@ void TestCompositionCanvas::clickSelectsPictureAndListRow() {
     // Selecting the other list row moves the handles to its picture.
     host.panels->components->lstComponents->setCurrentRow(0);
     QCOMPARE(canvas->SelectedFrame, canvas->picImg[0]);
-    QCOMPARE(TwipsRect(canvas->picSelect[0]), QRect(0, 100, 100, 100));
+    QCOMPARE(TwipsRect(canvas->picSelect[0]), QRect(-50, 50, 150, 150));
 }
 
 void TestCompositionCanvas::dragMovesPictureAndSavedRow() {
@@ -233,7 +236,7 @@ void TestCompositionCanvas::dragMovesPictureAndSavedRow() {
     QVERIFY(host.state.ComponentsChanged);
     QCOMPARE(canvas->SelectedFrame, canvas->picImg[1]);
     QVERIFY(canvas->picSelect[0]->isVisible());
-    QCOMPARE(TwipsRect(canvas->picSelect[0]).topLeft(), QPoint(2450, 800));
+    QCOMPARE(TwipsRect(canvas->picSelect[0]).topLeft(), QPoint(2400, 750));
     // After the release the mouse moves nothing.
     MouseMove(image, QPoint(0, 0), Qt::NoButton);
     QCOMPARE(FrameRect(canvas->picImg[1]), QRect(2550, 900, 1200, 1500));

@@ -1,5 +1,6 @@
 // The page of a set: wrapping and endings of the item lines, where texts and pictures go and how
 // large the page grows; the preview window's scroll bars, centring and stored placement.
+#include "PanelsFixture.h"
 #include "PreviewFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestFolders.h"
@@ -9,6 +10,7 @@
 #include "core/Settings.h"
 #include "platform/Twips.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -92,6 +94,8 @@ private slots:
     void keyMatchingNoSetGivesAnEmptyPage();
     void garmentsWithoutPhotoAreListedNotPainted();
     void picturesArePaintedAtTheirStoredPlaces();
+    void copiesShownAsTheCanvasShowsThem_data();
+    void copiesShownAsTheCanvasShowsThem();
     void farPictureShowsScrollBarsAndScrolls();
     void smallPageIsCentred();
     void placementIsReadAndSavedInNormalState();
@@ -323,6 +327,38 @@ void TestPreview::picturesArePaintedAtTheirStoredPlaces() {
     // Beside and between the pictures the page is white.
     QVERIFY(near(colourAt(shot, pixelOf(2400, layout.pictureTop + 300)), Qt::white));
     QVERIFY(near(colourAt(shot, pixelOf(9000, layout.pictureTop + 750)), Qt::white));
+}
+
+void TestPreview::copiesShownAsTheCanvasShowsThem_data() {
+    QTest::addColumn<bool>("keepProportions");
+    QTest::newRow("filling the frame: white bars") << false;
+    QTest::newRow("keeping proportions: transparent bars") << true;
+}
+
+void TestPreview::copiesShownAsTheCanvasShowsThem() {
+    QFETCH(bool, keepProportions);
+    WriteSetting(keys::KeepPictureProportions, keepProportions ? 1 : 0);
+    // A 2:1 photo (red left, blue right) over a green garment, both in a square of 400 pixels.
+    QImage photo(800, 400, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    QPainter(&photo).fillRect(400, 0, 400, 400, Qt::blue);
+    const int set = AddSet(QStringLiteral("Layers"));
+    Place(set, AddGarment(QStringLiteral("Green"), SolidJpeg(Qt::green)), 0, 300, 6000, 6000);
+    Place(set, panels_fixture::AddGarmentWithCopy(QStringLiteral("Coat"), photo), 0, 300, 6000, 6000);
+    const auto form = open(set);
+    QCOMPARE(form->content().mode, keepProportions ? PictureMode::KeepProportions : PictureMode::FillFrame);
+    const PreviewGarment& coat = form->content().garments.at(1);
+    QVERIFY(coat.sizes.HasCopy());
+    // Decoded for the screen, not at the copy's full size, and sharper than the stored picture.
+    QVERIFY(coat.photo.width() >= 400 && coat.photo.width() < 800);
+
+    const QImage shot = form->findChild<QWidget*>(QStringLiteral("picDoc"))->grab().toImage();
+    const int top = form->layout().pictureTop;
+    auto pixelOf = [](int x, int y) { return QPoint(platform::TwipsToPixelsX(x), platform::TwipsToPixelsY(y)); };
+    QVERIFY(near(colourAt(shot, pixelOf(300 + 1500, top + 3000)), Qt::red));
+    QVERIFY(near(colourAt(shot, pixelOf(300 + 4500, top + 3000)), Qt::blue));
+    // Above the photo: the bar, white, or transparent with the green garment showing through.
+    QVERIFY(near(colourAt(shot, pixelOf(300 + 3000, top + 1200)), keepProportions ? Qt::green : Qt::white));
 }
 
 void TestPreview::farPictureShowsScrollBarsAndScrolls() {

@@ -1,5 +1,6 @@
 // Printing the page of a set, checked in the printed file itself: the page is printed to a PDF
-// file and read back with poppler's pdftotext, pdfinfo and pdftoppm.
+// file and read back with poppler's pdftotext, pdfinfo, pdfimages and pdftoppm.
+#include "PanelsFixture.h"
 #include "PreviewFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestFolders.h"
@@ -8,6 +9,7 @@
 #include "composition/frmPreview.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QDir>
 #include <QPageLayout>
 #include <QPrinter>
@@ -64,6 +66,27 @@ QImage pdfPageImage(const QString& pdf, int page, const QString& folder) {
                                          QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
                                          QStringLiteral("-l"), QString::number(page), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png"));
+}
+
+// An image of the file as pdfimages lists it: a picture or the soft mask of one (its transparency).
+struct PdfImage {
+    QString type;
+    int width = 0;
+    int height = 0;
+    int xPpi = 0;
+};
+
+QList<PdfImage> pdfImages(const QString& pdf) {
+    QList<PdfImage> images;
+    const QStringList lines = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    // Two lines of header; then page, num, type, width, height, color, comp, bpc, enc, interp,
+    // object, ID, x-ppi, y-ppi, size, ratio.
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+        if (f.size() >= 14)
+            images.append(PdfImage{f[2], f[3].toInt(), f[4].toInt(), f[12].toInt()});
+    }
+    return images;
 }
 
 bool near(const QColor& a, const QColor& b) {
@@ -138,6 +161,8 @@ private slots:
     void noPrinterAndNoPdfWritesNothing();
     void keyMatchingNoSetPrintsAnEmptyPage();
     void failedPrintIsReported();
+    void printedFromTheCopySharp_data();
+    void printedFromTheCopySharp();
 
 private:
     std::unique_ptr<frmPreview> openSet(int key);
@@ -149,7 +174,7 @@ private:
 
 void TestPreviewPrint::initTestCase() {
     // The printed file is read back with poppler-utils, which scripts/deps.sh installs.
-    for (const char* tool : {"pdftotext", "pdfinfo", "pdftoppm"})
+    for (const char* tool : {"pdftotext", "pdfinfo", "pdftoppm", "pdfimages"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing: install poppler-utils (scripts/deps.sh)")
                                 .arg(QString::fromLatin1(tool))));
@@ -335,6 +360,51 @@ void TestPreviewPrint::failedPrintIsReported() {
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY(dialogs_->lastMessage().contains(QStringLiteral("could not be saved")));
     QVERIFY(dialogs_->lastMessage().contains(pdf));
+}
+
+void TestPreviewPrint::printedFromTheCopySharp_data() {
+    QTest::addColumn<bool>("cutOut");
+    QTest::newRow("photo") << false;
+    QTest::newRow("cut-out") << true;
+}
+
+void TestPreviewPrint::printedFromTheCopySharp() {
+    QFETCH(bool, cutOut);
+    // A 1600 x 1200 photo, or a garment cut out of it: blue on red, or blue on transparency.
+    QImage photo(1600, 1200, cutOut ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    photo.fill(cutOut ? QColor(Qt::transparent) : QColor(Qt::red));
+    QPainter(&photo).fillRect(400, 300, 800, 600, Qt::blue);
+    const int set = AddSet(QStringLiteral("Sharp"));
+    // Printed 10 cm wide: the photo takes the whole width of the stored picture.
+    constexpr int kTenCentimetres = 5669;
+    Place(set, panels_fixture::AddGarmentWithCopy(QStringLiteral("Coat"), photo, cutOut), 0, 300, 6400,
+          kTenCentimetres);
+    const QString pdf = out_->filePath(QStringLiteral("sharp.pdf"));
+    const auto printer = pdfPrinter(pdf);
+    const PreviewContent content = LoadPreviewContent(set);
+    QVERIFY(PrintPreviewPage(*printer, content).ok);
+
+    int widest = 0, ppi = 0;
+    bool mask = false;
+    for (const PdfImage& image : pdfImages(pdf)) {
+        // A picture's transparency: a soft mask, or a plain one where it is wholly in or out.
+        mask = mask || image.type == QStringLiteral("smask") || image.type == QStringLiteral("mask");
+        if (image.type == QStringLiteral("image") && image.width > widest) {
+            widest = image.width;
+            ppi = image.xPpi;
+        }
+    }
+    // At least 150 dots per inch (the stored picture, 239 pixels wide, would give 61).
+    QVERIFY2(ppi >= 150 && widest > 239, qPrintable(QStringLiteral("%1 pixels, %2 ppi").arg(widest).arg(ppi)));
+    QCOMPARE(mask, cutOut);
+
+    // On the sheet: the garment blue, around it the photo's red, or for a cut-out the white paper.
+    const QImage sheet = pdfPageImage(pdf, 1, out_->path());
+    const PageLayout layout = ComposePage(content, PrintMetrics(QSize(10000, 14000)), MeasureOn(PrintFont(), printer.get()));
+    const QRect place = layout.pictures.first().rect;
+    QVERIFY(near(sheet.pixelColor(sheetPixel(*printer, place.center())), Qt::blue));
+    const QPoint beside = place.center() - QPoint(place.width() * 3 / 8, 0);
+    QVERIFY(near(sheet.pixelColor(sheetPixel(*printer, beside)), cutOut ? Qt::white : Qt::red));
 }
 
 QTEST_MAIN(TestPreviewPrint)
