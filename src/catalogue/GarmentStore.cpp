@@ -13,8 +13,9 @@ GarmentStore::Usage GarmentStore::UsageOf(int garmentKey) {
                                           {garmentKey}));
     usage.daysWorn = ToLong(storage::RunBound(
         connection,
+        // Days worn: distinct days up to today; later dates in a wear log are plans.
         QStringLiteral("SELECT COUNT(DISTINCT date(KitUsing.DateUsing)) FROM KitUsing "
-                       "WHERE KitUsing.KitKey IN (SELECT KitSet.KitKey FROM KitSet "
+                       "WHERE date(KitUsing.DateUsing) <= date('now', 'localtime') AND KitUsing.KitKey IN (SELECT KitSet.KitKey FROM KitSet "
                        "JOIN Kit ON Kit.PKey = KitSet.KitKey WHERE KitSet.Component=?)"),
         {garmentKey}));
     return usage;

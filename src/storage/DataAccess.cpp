@@ -20,10 +20,6 @@ QString StandardConnectionString() {
 
 namespace {
 
-QString standardConnection() {
-    return StandardConnectionString();
-}
-
 QString describe(const std::exception& e) {
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         return app->description();
@@ -124,7 +120,7 @@ void OpenRecordset(Recordset& rs, const QString& sql) {
     if (rs.IsOpen())
         rs.Close();
     try {
-        const QString cs = standardConnection();
+        const QString cs = StandardConnectionString();
         storage::Connection& connection = storage::PooledConnection(cs);
         rs.impl()->load(connection, sql, cs);
     } catch (const std::exception& e) {
@@ -134,14 +130,14 @@ void OpenRecordset(Recordset& rs, const QString& sql) {
 }
 
 void SaveBatch(Recordset& rs) {
-    const QString cs = standardConnection();
+    const QString cs = StandardConnectionString();
     ConnectionString = cs;
     storage::Connection& connection = storage::PooledConnection(cs);
     rs.impl()->write(connection, false);
 }
 
 void SaveCurrentRow(Recordset& rs) {
-    const QString cs = standardConnection();
+    const QString cs = StandardConnectionString();
     ConnectionString = cs;
     storage::Connection& connection = storage::PooledConnection(cs);
     rs.impl()->write(connection, true);
@@ -149,7 +145,7 @@ void SaveCurrentRow(Recordset& rs) {
 
 int InsertValue(const QString& table, const QString& column, const QVariant& value) {
     try {
-        const QString cs = standardConnection();
+        const QString cs = StandardConnectionString();
         ConnectionString = cs;
         storage::Connection& connection = storage::PooledConnection(cs);
         // The value is bound, never pasted into the text: a NUL or quote in a name stays part of it.
@@ -164,7 +160,7 @@ int InsertValue(const QString& table, const QString& column, const QVariant& val
 
 bool UpdateValue(const QString& table, const QString& column, const QVariant& value, int key) {
     try {
-        const QString cs = standardConnection();
+        const QString cs = StandardConnectionString();
         ConnectionString = cs;
         storage::Connection& connection = storage::PooledConnection(cs);
         storage::RunBound(connection, QStringLiteral("update %1 set %2=? where PKey=?").arg(table, column),
@@ -178,7 +174,7 @@ bool UpdateValue(const QString& table, const QString& column, const QVariant& va
 
 bool DeleteRecord(const QString& table, int key) {
     try {
-        const QString cs = standardConnection();
+        const QString cs = StandardConnectionString();
         ConnectionString = cs;
         storage::Connection& connection = storage::PooledConnection(cs);
         connection.execute(QStringLiteral("delete from ") + table + QStringLiteral("  where PKey=") +
@@ -196,7 +192,7 @@ int FindKey(const QString& table, const QString& column, const QVariant& value) 
     const QString shown = QStringLiteral("Select PKey from ") + table + QStringLiteral(" where ") + column +
                           QStringLiteral("='") + QuoteSql(value) + QStringLiteral("'");
     try {
-        storage::Connection& connection = storage::PooledConnection(standardConnection());
+        storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
         const QVariant key = storage::RunBound(
             connection, QStringLiteral("select PKey from %1 where %2=? limit 1").arg(table, column), {value});
         return IsNull(key) ? -1 : ToLong(key);
