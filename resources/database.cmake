@@ -14,11 +14,3 @@ add_custom_command(
     VERBATIM)
 add_custom_target(bze_pristine_db ALL DEPENDS ${BZE_APP_DIR}/closetry.mdb)
 install(FILES ${BZE_APP_DIR}/closetry.mdb DESTINATION ${BZE_INSTALL_DIR})
-
-# The program is defined after this folder: tie it to the database once every folder is read.
-function(bze_pristine_db_for_app)
-    if(TARGET ${BZE_APP_NAME})
-        add_dependencies(${BZE_APP_NAME} bze_pristine_db)
-    endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL bze_pristine_db_for_app)

@@ -6,7 +6,7 @@
 // SQLite's own whole-file PRAGMA quick_check and the set list the main window opens at start. Times
 // are wall-clock with the file in the system's cache; the first read after a reboot adds the disk.
 #include "platform/AppGlobals.h"
-#include "platform/Dialogs.h"
+#include "storage/ErrorSink.h"
 #include "storage/DataAccess.h"
 #include "storage/DatabaseFile.h"
 #include "storage/Recordset.h"
@@ -65,10 +65,7 @@ void setList(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    platform::testing::SetMessageHandler([](const platform::MessageRequest& m) {
-        qFatal("message box: %s", qPrintable(m.prompt.left(300)));
-        return int(platform::vbOK);
-    });
+    storage::SetErrorSink([](const QString& text) { qFatal("storage error: %s", qPrintable(text.left(300))); });
     benchmark::RegisterBenchmark("CheckAtStart", checkFile, storage::CheckDepth::Opening)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CheckThorough", checkFile, storage::CheckDepth::Thorough)

@@ -10,7 +10,7 @@
 // SelectAllCloth opens "select * from Cloth" in a fresh process and shows the memory the open
 // recordset holds and the peak while opening it, against holding every photo in memory.
 #include "platform/AppGlobals.h"
-#include "platform/Dialogs.h"
+#include "storage/ErrorSink.h"
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
@@ -363,10 +363,7 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    platform::testing::SetMessageHandler([](const platform::MessageRequest& m) {
-        qFatal("message box: %s", qPrintable(m.prompt.left(300)));
-        return int(platform::vbOK);
-    });
+    storage::SetErrorSink([](const QString& text) { qFatal("storage error: %s", qPrintable(text.left(300))); });
     for (const std::string size : {"small", "large"})
         prepareCatalogue(size);
     if (argc == 4 && qstrcmp(argv[1], "--measure-memory") == 0) {

@@ -1,7 +1,45 @@
 #include "catalogue/GarmentStore.h"
 
+#include "platform/AppError.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
+#include "storage/Recordset.h"
+#include "storage/SqlTranslator.h"
+
+namespace {
+
+// Puts the entry's key and name into the row's table + "Key" and table columns, finding or adding
+// a typed name inside the caller's transaction.
+void ApplyEntry(storage::Connection& connection, Recordset& row, const QString& table,
+                const GarmentStore::Entry& entry) {
+    int key = entry.key;
+    QString name;
+    if (key > 0) {
+        name = storage::RunBound(connection, QStringLiteral("SELECT %1 FROM %1 WHERE PKey=?").arg(table), {key})
+                   .toString();
+    } else {
+        const QString typed = entry.typed.trimmed();
+        if (typed.isEmpty())
+            return; // the blank entry: the key stays as it was
+        name = typed;
+        if (entry.findTyped) {
+            const QVariant found =
+                storage::RunBound(connection, QStringLiteral("SELECT PKey, %1 FROM %1 WHERE %1=?").arg(table), {typed});
+            key = ToLong(found);
+            if (key > 0)
+                name = storage::RunBound(connection, QStringLiteral("SELECT %1 FROM %1 WHERE PKey=?").arg(table), {key})
+                           .toString();
+        }
+        if (key <= 0) {
+            storage::RunBound(connection, QStringLiteral("INSERT INTO %1 (%1) VALUES (?)").arg(table), {typed});
+            key = static_cast<int>(connection.lastInsertRowid());
+        }
+    }
+    row.SetValue(table + QStringLiteral("Key"), key);
+    row.SetValue(table, name);
+}
+
+} // namespace
 
 GarmentStore::Usage GarmentStore::UsageOf(int garmentKey) {
     storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
@@ -54,6 +92,25 @@ int GarmentStore::Add(const NewGarment& garment) {
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {key, garment.picture.bytes, garment.picture.width, garment.picture.height,
                            garment.picture.cutOut ? 1 : 0});
+    transaction.commit();
+    return key;
+}
+
+int GarmentStore::Save(Recordset& row, const Draft& draft) {
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    storage::Transaction transaction(connection);
+    ApplyEntry(connection, row, QStringLiteral("Category"), draft.category);
+    ApplyEntry(connection, row, QStringLiteral("Location"), draft.location);
+    const bool isNew = ToLong(NzNumber(row.Value(QStringLiteral("PKey")))) < 1;
+    SaveBatch(row);
+    int key = ToLong(NzNumber(row.Value(QStringLiteral("PKey"))));
+    if (isNew || key < 1)
+        key = ToLong(storage::RunBound(
+            connection, TranslateSql(QStringLiteral("select top 1 PKey from Cloth order by PKey desc")).first(), {}));
+    if (key < 1)
+        throw AppError(3021, QStringLiteral("The garment's row was not written."));
+    if (draft.picture)
+        GarmentImageStore::Save(key, *draft.picture, draft.original);
     transaction.commit();
     return key;
 }

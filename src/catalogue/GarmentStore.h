@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
+
+class Recordset;
 
 class GarmentStore {
 public:
@@ -24,6 +27,25 @@ public:
     // Adds the garment and its high-resolution picture in one transaction; returns its key
     // (AppError when the database refuses, and then nothing is added).
     static int Add(const NewGarment& garment);
+
+    // A lookup entry (Category or Location) of the garment editor: an entry chosen from the list,
+    // or a name typed in, which is found (when findTyped) or else added. No key and no name keeps
+    // the row's entry as it is.
+    struct Entry {
+        int key = 0;
+        QString typed;
+        bool findTyped = true;
+    };
+    // What the garment editor writes: its row (the garment's recordset with the editor's values
+    // set, or a new row), its entries, and its new high-resolution picture when it has one.
+    struct Draft {
+        Entry category, location;
+        std::optional<GarmentImage> picture;
+        std::optional<GarmentImage> original; // the photo before a cut-out, kept with the picture
+    };
+    // Writes the row with the entries typed in for it and its picture in one transaction and
+    // returns the garment's key; when the database refuses any part, nothing is written (AppError).
+    static int Save(Recordset& row, const Draft& draft);
     // The garment's name and the bytes of its photo column (empty when it has none or is gone).
     struct NameAndPhoto {
         QString name;

@@ -1,6 +1,6 @@
 #include "catalogue/PhotoImporter.h"
 
-#include "catalogue/ErrorText.h"
+#include "platform/AppError.h"
 #include "catalogue/GarmentStore.h"
 #include "catalogue/PictureCopy.h"
 #include "core/Module1.h"

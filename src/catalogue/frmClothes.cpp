@@ -1,6 +1,8 @@
 #include "catalogue/frmClothes.h"
 
-#include "catalogue/ErrorText.h"
+#include "core/Boxes.h"
+#include "core/FillControls.h"
+#include "platform/AppError.h"
 #include "catalogue/GarmentStore.h"
 #include "catalogue/GarmentWear.h"
 #include "catalogue/PhotoImport.h"
@@ -20,7 +22,7 @@
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
-#include "storage/PhotoStore.h"
+#include "core/PhotoStore.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "catalogue/frmEdit.h"
 
-#include "catalogue/ErrorText.h"
+#include "core/FillControls.h"
+#include "platform/AppError.h"
 #include "catalogue/CostText.h"
 #include "catalogue/CutOut.h"
 #include "catalogue/PhotoImport.h"
@@ -18,7 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
-#include "storage/PhotoStore.h"
+#include "core/PhotoStore.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -572,7 +573,6 @@ void frmEdit::SaveGarment() {
             QFile::remove(photo);
     });
 
-    std::vector<std::pair<QString, int>> addedEntries;
     try {
         garment_.SetValue(QStringLiteral("Cloth"), pbDescription);
         garment_.SetValue(QStringLiteral("Cost"), ParseCost(txtCost->text()).value_or(0.0));
@@ -584,28 +584,22 @@ void frmEdit::SaveGarment() {
         }
         if (!photo.isEmpty() && !StorePhoto(photo, garment_, QStringLiteral("Photo")))
             throw AppError(75, QStringLiteral("The photo cannot be stored: ") + photo);
-        // Entries typed in for this garment are added last, and go again when it is not written.
-        if (const int added = StoreLookup(cmbCategory, QStringLiteral("Category"), true))
-            addedEntries.emplace_back(QStringLiteral("Category"), added);
-        if (const int added = StoreLookup(cmbLocation, QStringLiteral("Location"), false))
-            addedEntries.emplace_back(QStringLiteral("Location"), added);
-        SaveBatch(garment_);
+        // The row, the entries typed in for it and its picture are written together or not at all.
+        GarmentStore::Draft draft;
+        draft.category = ChosenEntry(cmbCategory, true);
+        draft.location = ChosenEntry(cmbLocation, false);
+        if (change) {
+            draft.picture = change->copy;
+            draft.original = change->original;
+        }
+        pbKey = GarmentStore::Save(garment_, draft);
     } catch (...) {
-        for (const auto& [table, key] : addedEntries)
-            DeleteRecord(table, key);
         // The row's unwritten change is dropped: another try starts from the stored row.
         ReadGarmentRow(pbKey < 1);
         throw;
     }
     pbLocation = ToLong(NzNumber(garment_.Value(QStringLiteral("LocationKey"))));
     pbCategory = ToLong(NzNumber(garment_.Value(QStringLiteral("CategoryKey"))));
-    if (pbKey < 1) {
-        Recordset newest;
-        OpenRecordset(newest, QStringLiteral("select top 1 PKey from Cloth order by PKey desc"));
-        if (newest.IsOpen() && !newest.EOF())
-            pbKey = ToLong(newest.Value(0));
-    }
-    StorePictureChange(change);
 }
 
 std::optional<frmEdit::PictureChange> frmEdit::PendingPictureChange() const {
@@ -618,50 +612,15 @@ std::optional<frmEdit::PictureChange> frmEdit::PendingPictureChange() const {
     return pictureChange_;
 }
 
-void frmEdit::StorePictureChange(const std::optional<PictureChange>& change) {
-    if (!change || pbKey < 1)
-        return;
-    try {
-        GarmentImageStore::Save(pbKey, change->copy, change->original);
-    } catch (const std::exception& e) {
-        // The garment row is written; a picture left from before would no longer match its photo.
-        try {
-            GarmentImageStore::Remove(pbKey);
-        } catch (const std::exception&) {
-        }
-        platform::MsgBox(QStringLiteral("The garment is saved, but its high-resolution picture could not be: ") +
-                             ErrorText(e),
-                         platform::vbOKOnly | platform::vbExclamation);
-    }
-}
-
-int frmEdit::StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName) {
-    const QString keyColumn = table + QStringLiteral("Key");
+GarmentStore::Entry frmEdit::ChosenEntry(const QComboBox* combo, bool findTyped) {
+    GarmentStore::Entry entry;
+    entry.findTyped = findTyped;
     const int index = ChosenIndex(combo);
-    if (index > 0) {
-        garment_.SetValue(keyColumn, combo->itemData(index).toInt());
-        garment_.SetValue(table, combo->itemText(index));
-        return 0;
-    }
-    const QString typed = combo->currentText().trimmed();
-    if (typed.isEmpty())
-        return 0; // the blank entry: the key stays as it was
-    int key = lookUpTypedName ? FindKey(table, table, typed) : -1;
-    QString name = typed;
-    int added = 0;
-    if (key > 0) {
-        const int existing = combo->findData(key);
-        if (existing >= 0)
-            name = combo->itemText(existing);
-    } else {
-        key = InsertValue(table, table, typed);
-        if (key <= 0)
-            throw AppError(3251, QStringLiteral("The new entry cannot be added: ") + typed);
-        added = key;
-    }
-    garment_.SetValue(keyColumn, key);
-    garment_.SetValue(table, name);
-    return added;
+    if (index > 0)
+        entry.key = combo->itemData(index).toInt();
+    else
+        entry.typed = combo->currentText().trimmed();
+    return entry;
 }
 
 void frmEdit::cmdImage_Click() {

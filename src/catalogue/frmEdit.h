@@ -14,6 +14,7 @@
 // platform::ExecDialog). A caller that must place the dialog itself calls Load() first, moves it,
 // then ShowModal().
 #include "catalogue/GarmentImageStore.h"
+#include "catalogue/GarmentStore.h"
 #include "storage/Recordset.h"
 
 #include <QDialog>
@@ -152,7 +153,6 @@ private:
         std::optional<GarmentImage> original;
     };
     std::optional<PictureChange> PendingPictureChange() const;
-    void StorePictureChange(const std::optional<PictureChange>& change);
     // The photo a cut-out starts from, with the copy that restores it; nullopt when there is none.
     struct Original {
         QImage picture;
@@ -171,7 +171,8 @@ private:
     bool KeepsStoredDateText() const;
     // The key for a combo's chosen entry or typed name; writes the name column's copy too. Returns
     // the key of the entry it added for a new typed name, else 0.
-    int StoreLookup(QComboBox* combo, const QString& table, bool lookUpTypedName);
+    // The entry the combo names for the garment store: its chosen item, or the text typed in.
+    static GarmentStore::Entry ChosenEntry(const QComboBox* combo, bool findTyped);
     void EditLookup(QComboBox* combo, QPushButton* button, const QString& table);
 
     QVBoxLayout* layout_;

@@ -1,6 +1,6 @@
 #include "catalogue/frmPictureViewer.h"
 
-#include "catalogue/ErrorText.h"
+#include "platform/AppError.h"
 #include "catalogue/GarmentImageStore.h"
 #include "catalogue/GarmentStore.h"
 #include "catalogue/PictureCopy.h"

@@ -12,7 +12,9 @@
 #include "composition/TwipsGeometry.h"
 #include "composition/WearLog.h"
 #include "controls/isButton.h"
+#include "core/Boxes.h"
 #include "core/Captions.h"
+#include "core/FillControls.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "storage/DataAccess.h"
@@ -71,6 +73,9 @@ ComponentsPanel::ComponentsPanel(QWidget* container, SetPanelState& state, Compo
     }
 
     canvas_->Attach(lstComponents, btnRemove);
+    // F1 on one of the panel's controls opens its help page.
+    for (QWidget* control : std::initializer_list<QWidget*>{lstComponents, btnAddComp, btnRemove, btnEditComp, cmbClothes})
+        control->setProperty("helpTopic", QStringLiteral("components.html"));
 
     connect(btnAddComp, &QPushButton::clicked, this, &ComponentsPanel::btnAddComp_Click);
     connect(btnRemove, &QPushButton::clicked, this, &ComponentsPanel::btnRemove_Click);
@@ -88,6 +93,12 @@ ComponentsPanel::ComponentsPanel(QWidget* container, SetPanelState& state, Compo
         if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
             ShowPictureViewer(lstComponents->window(), garmentKey);
     });
+}
+
+void ComponentsPanel::ApplyCaptions() {
+    ApplyCaption(btnEditComp, 1);
+    ApplyCaption(btnAddComp, 10);
+    ApplyCaption(btnRemove, 11);
 }
 
 void ComponentsPanel::ReloadGarments() {
@@ -108,11 +119,8 @@ void ComponentsPanel::FillClothesCombo() {
 void ComponentsPanel::ShowComponents(int setKey) {
     try {
         ShowComponentRows(setKey);
-    } catch (const AppError& e) {
-        platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("ShowComponents"));
     } catch (const std::exception& e) {
-        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbCritical,
-                         QStringLiteral("ShowComponents"));
+        platform::MsgBox(ErrorText(e), platform::vbCritical, QStringLiteral("ShowComponents"));
     }
 }
 

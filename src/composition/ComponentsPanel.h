@@ -44,6 +44,8 @@ public:
     // The garments combo and the shown set read again (garments edited or deleted elsewhere); only
     // when nothing is pending, which a reload would drop.
     void ReloadGarments();
+    // The buttons' captions from the captions file.
+    void ApplyCaptions();
 
 public slots:
     void btnAddComp_Click();

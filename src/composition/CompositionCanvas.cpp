@@ -83,6 +83,8 @@ CompositionCanvas::CompositionCanvas(QWidget* container, SetPanelState& state)
 
     Picture1 = new QFrame(container);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    // F1 over the canvas or one of its pictures opens the canvas's help page.
+    Picture1->setProperty("helpTopic", QStringLiteral("canvas.html"));
     Picture1->setFrameShape(QFrame::NoFrame);
     Picture1->setAutoFillBackground(true);
     QPalette viewportPalette = Picture1->palette();
@@ -325,11 +327,8 @@ void CompositionCanvas::AddComponentPicture(int index) {
     int progress = 1;
     try {
         AddComponentPictureSteps(index, progress);
-    } catch (const AppError& e) {
-        platform::MsgBox(QString::number(progress) + QLatin1Char(':') + e.description(), platform::vbOKOnly);
     } catch (const std::exception& e) {
-        platform::MsgBox(QString::number(progress) + QLatin1Char(':') + QString::fromLocal8Bit(e.what()),
-                         platform::vbOKOnly);
+        platform::MsgBox(QString::number(progress) + QLatin1Char(':') + ErrorText(e), platform::vbOKOnly);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
-#include "storage/PhotoStore.h"
+#include "core/PhotoStore.h"
 #include "storage/Recordset.h"
 
 #include <QApplication>

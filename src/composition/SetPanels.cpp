@@ -63,19 +63,6 @@ SetPanels::SetPanels(QWidget* frmSet, SetPanelState& state, DividerDrag& drag)
 
     PlaceDesignPositions();
 
-    // F1 on a control of the panels opens its part's help page (the pictures inherit the canvas's).
-    canvas->Picture1->setProperty("helpTopic", QStringLiteral("canvas.html"));
-    for (QWidget* control :
-         {static_cast<QWidget*>(components->lstComponents), static_cast<QWidget*>(components->btnAddComp),
-          static_cast<QWidget*>(components->btnRemove), static_cast<QWidget*>(components->btnEditComp),
-          static_cast<QWidget*>(components->cmbClothes)})
-        control->setProperty("helpTopic", QStringLiteral("components.html"));
-    for (QWidget* control :
-         {static_cast<QWidget*>(wearLog->DataGrid3), static_cast<QWidget*>(wearLog->DatePicker1),
-          static_cast<QWidget*>(wearLog->cmdEditWhen), static_cast<QWidget*>(wearLog->cmdDeleteWhen),
-          static_cast<QWidget*>(wearLog->cmdSaveWhen)})
-        control->setProperty("helpTopic", QStringLiteral("wearlog.html"));
-
     connect(picDivider2, &PaneDivider::MouseDown, this, &SetPanels::picDivider2_MouseDown);
     connect(picDivider2, &PaneDivider::MouseMove, this, &SetPanels::picDivider2_MouseMove);
     connect(picDivider2, &PaneDivider::MouseUp, this, &SetPanels::picDivider2_MouseUp);

@@ -8,6 +8,7 @@
 #include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
+#include "core/FillControls.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "storage/DataAccess.h"
@@ -47,6 +48,11 @@ WearLog::WearLog(QWidget* container, SetPanelState& state) : QObject(container),
     cmdDeleteWhen = MakeCellButton(container, "cmdDeleteWhen", "delete", QStringLiteral("Clear the date"));
     cmdSaveWhen = MakeCellButton(container, "cmdSaveWhen", "save", QStringLiteral("Save the date"));
 
+    // F1 on one of the wear log's controls opens its help page.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{DataGrid3, DatePicker1, cmdEditWhen, cmdDeleteWhen, cmdSaveWhen})
+        control->setProperty("helpTopic", QStringLiteral("wearlog.html"));
+
     connect(DataGrid3, &FlexGrid::EnterCell, this, &WearLog::DataGrid3_EnterCell);
     connect(DataGrid3, &FlexGrid::SelChange, this, &WearLog::DataGrid3_SelChange);
     connect(DataGrid3, &FlexGrid::LeaveCell, this, &WearLog::DataGrid3_LeaveCell);
@@ -58,6 +64,10 @@ WearLog::WearLog(QWidget* container, SetPanelState& state) : QObject(container),
     connect(DatePicker1, &Tarvel_DatePicker::GotFocus, this, &WearLog::DatePicker1_GotFocus);
     connect(DatePicker1, &Tarvel_DatePicker::KeyDown, this, &WearLog::DatePicker1_KeyDown);
     connect(DatePicker1, &Tarvel_DatePicker::OKDown, this, &WearLog::DatePicker1_OKDown);
+}
+
+void WearLog::PickToday() {
+    DatePicker1->SetDateSelected(QDate::currentDate());
 }
 
 QString WearLog::DateText(const QDate& date) {
@@ -81,8 +91,7 @@ int WearLog::GridTop() const {
 
 void WearLog::ShowWearLog(int setKey) {
     Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select * from KitUsing where KitKey=") + QString::number(setKey) +
-                          QStringLiteral(" order by dateusing"));
+    WearLogStore::Open(rs, setKey);
     if (!rs.IsOpen())
         return;
     // The empty last row; this recordset is never written.

@@ -44,6 +44,8 @@ public:
 
     // A date as the log writes it: "dd mmm yyyy", English month abbreviations.
     static QString DateText(const QDate& date);
+    // The date picker offers today next.
+    void PickToday();
     // The date of a cell text; invalid when the text is no date.
     QDate CellDate(const QString& text) const;
 

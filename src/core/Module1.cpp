@@ -1,6 +1,7 @@
 #include "core/Module1.h"
 
 #include "core/AppIcon.h"
+#include "core/Boxes.h"
 #include "core/Captions.h"
 #include "core/HelpViewer.h"
 #include "core/Languages.h"
@@ -332,6 +333,7 @@ void LoadCaptions() {
 
 bool Main(const std::function<QWidget*()>& createMainWindow) {
     InitVisualStyles();
+    InstallStorageErrorBox();
     DataPath = DataFolder();
     if (!dataFolderUsable(DataPath)) {
         const QString shown = DataPath.isEmpty() ? platform::XdgDataHome() : DataPath;

@@ -1,6 +1,7 @@
 #include "core/frmSettings.h"
 
 #include "core/AppIcon.h"
+#include "core/Boxes.h"
 #include "core/Captions.h"
 #include "core/Languages.h"
 #include "platform/Dialogs.h"

@@ -98,6 +98,10 @@ QString frmSplash::BuiltInIntroduction() {
                           "weather and temperature, and note the days you wore them.");
 }
 
+void frmSplash::ShowReady() {
+    lblWarning->setText(QStringLiteral("Enter.  Press any key"));
+}
+
 void frmSplash::Form_Load() {
     lblVersion->setText(QStringLiteral("Version ") + platform::VersionText());
     lblProductName->setText(ProductName());

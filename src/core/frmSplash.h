@@ -12,6 +12,8 @@ class frmSplash : public QWidget {
     Q_OBJECT
 public:
     explicit frmSplash(QWidget* parent = nullptr);
+    // The main window is loaded: the splash asks for the key that closes it.
+    void ShowReady();
 
     // The introduction shown when the captions file does not replace it.
     static QString BuiltInIntroduction();

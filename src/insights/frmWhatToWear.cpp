@@ -1,5 +1,6 @@
 #include "insights/frmWhatToWear.h"
 
+#include "core/FillControls.h"
 #include "insights/InsightsViews.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"

@@ -15,3 +15,10 @@ private:
     int number_;
     QString description_;
 };
+
+// The text shown for an error: the description of an AppError, the message of any other exception.
+inline QString ErrorText(const std::exception& e) {
+    if (const auto* app = dynamic_cast<const AppError*>(&e))
+        return app->description();
+    return QString::fromLocal8Bit(e.what());
+}

@@ -9,9 +9,7 @@
 template <class Handler> void RunHandler(Handler&& handler) {
     try {
         handler();
-    } catch (const AppError& e) {
-        platform::MsgBox(e.description());
     } catch (const std::exception& e) {
-        platform::MsgBox(QString::fromLocal8Bit(e.what()));
+        platform::MsgBox(ErrorText(e));
     }
 }

@@ -12,7 +12,9 @@
 #include "controls/FlexGrid.h"
 #include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
+#include "core/Boxes.h"
 #include "core/Captions.h"
+#include "core/FillControls.h"
 #include "core/Settings.h"
 #include "core/frmAbout.h"
 #include "core/frmSettings.h"
@@ -21,10 +23,10 @@
 #include "insights/frmPackingList.h"
 #include "insights/frmStatistics.h"
 #include "insights/frmWhatToWear.h"
-#include "platform/Placement.h"
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
+#include "platform/Placement.h"
 #include "platform/Twips.h"
 #include "sets/BackupRestore.h"
 #include "sets/Handlers.h"
@@ -424,7 +426,7 @@ void MainForm::Form_Load() {
             combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
         }
         panels->components->FillClothesCombo();
-        panels->wearLog->DatePicker1->SetDateSelected(QDate::currentDate());
+        panels->wearLog->PickToday();
 
         SetQuery = BaseQuery();
         OpenRecordset(SetList, SetQuery);
@@ -440,11 +442,9 @@ void MainForm::Form_Load() {
 
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* splash = qobject_cast<frmSplash*>(window))
-                splash->lblWarning->setText(QStringLiteral("Enter.  Press any key"));
-    } catch (const AppError& e) {
-        platform::MsgBox(e.description());
+                splash->ShowReady();
     } catch (const std::exception& e) {
-        platform::MsgBox(QString::fromLocal8Bit(e.what()));
+        platform::MsgBox(ErrorText(e));
     }
     // The set list has the keyboard when the window comes to the front (after the splash), also
     // after an error: Enter then never presses a button the user has not chosen.
@@ -493,16 +493,14 @@ void MainForm::SetGridHeaders() {
 }
 
 void MainForm::ApplyCaptions() {
-    const std::array<std::pair<int, std::vector<QObject*>>, 15> captions = {{
+    const std::array<std::pair<int, std::vector<QObject*>>, 13> captions = {{
         {0, {cmdNew, mnuAddNewSet}},
-        {1, {cmdEditSet, panels->components->btnEditComp, mnuEditSet}},
+        {1, {cmdEditSet, mnuEditSet}},
         {2, {cmdDelete, mnuDeleteSet}},
         {3, {cmdAllCothes, mnuClothList}},
         {4, {cmdHelp, mnuHelp}},
         {5, {cmddFilter}},
         {9, {frmSet, mnuClothing}},
-        {10, {panels->components->btnAddComp}},
-        {11, {panels->components->btnRemove}},
         {28, {mnuPrint}},
         {29, {mnuFile}},
         {30, {mnuClose}},
@@ -513,6 +511,7 @@ void MainForm::ApplyCaptions() {
     for (const auto& [entry, controls] : captions)
         for (QObject* control : controls)
             ApplyCaption(control, entry);
+    panels->components->ApplyCaptions();
 }
 
 // ---- the set list ----

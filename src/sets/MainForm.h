@@ -5,6 +5,7 @@
 // SetPanels inside frmSet; the window owns their shared state and drives them.
 #include "composition/PaneDivider.h"
 #include "composition/SetPanelState.h"
+#include "core/FillControls.h"
 #include "storage/Recordset.h"
 
 #include <QMainWindow>

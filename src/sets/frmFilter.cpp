@@ -1,6 +1,7 @@
 #include "sets/frmFilter.h"
 
 #include "core/Captions.h"
+#include "core/FillControls.h"
 #include "platform/Dialogs.h"
 #include "sets/DialogParts.h"
 #include "sets/LookupNames.h"

@@ -3,6 +3,7 @@
 #include "catalogue/frmEdit.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
+#include "core/FillControls.h"
 #include "core/NameCheck.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -10,6 +11,7 @@
 #include "sets/DialogParts.h"
 #include "sets/Handlers.h"
 #include "sets/LookupNames.h"
+#include "sets/SetStore.h"
 #include "storage/DataAccess.h"
 
 #include <QCheckBox>
@@ -34,9 +36,6 @@ QPushButton* MakeEditButton(QWidget* parent, const char* name, const QString& wh
     return button;
 }
 
-QString KitByName(const QString& name) {
-    return QStringLiteral("select * from Kit where Kit='") + QuoteSql(name) + QLatin1Char('\'');
-}
 } // namespace
 
 frmSetEdit::frmSetEdit(QWidget* parent) : QDialog(parent) {
@@ -120,17 +119,13 @@ void frmSetEdit::FillCombos() {
 
 void frmSetEdit::Form_Load() {
     FillCombos();
-    OpenRecordset(editSet_, QStringLiteral("Select * from Kit where PKey=") + QString::number(pbKey));
+    const bool creating = OpenSetRow();
     int height = kEditHeight;
-    const bool creating = editSet_.RecordCount() == 0 || pbNew;
     if (creating) {
-        editSet_.AddNew();
         height = kNewHeight;
         FillLookupCombo(Combo1, QStringLiteral("Kit"), QStringLiteral("Kit"), QString(), QString());
         Combo1->setCurrentIndex(-1);
         Check1->setChecked(false);
-    } else {
-        editSet_.MoveFirst();
     }
     fraCopy->setVisible(creating);
     resize(width(), platform::TwipsToPixelsY(height));
@@ -153,50 +148,18 @@ void frmSetEdit::Form_Load() {
     Text1->setFocus();
 }
 
-bool frmSetEdit::NameIsFree(const QString& name) {
-    Recordset rs;
-    OpenRecordset(rs, KitByName(name));
-    bool free = true;
-    if (rs.RecordCount() > 0) {
-        rs.MoveFirst();
-        free = ToLong(rs.Value(QStringLiteral("PKey"))) == pbKey;
-    }
-    rs.Close();
-    return free;
-}
-
-void frmSetEdit::SaveSet(const QString& name) {
-    editSet_.SetValue(QStringLiteral("Kit"), name);
-    editSet_.SetValue(QStringLiteral("DestinationKey"), ComboItemKey(cmbDestination));
-    editSet_.SetValue(QStringLiteral("WeatherKey"), ComboItemKey(cmbWeather));
-    editSet_.SetValue(QStringLiteral("TemperatureKey"), ComboItemKey(cmbTemperature));
-    editSet_.SetValue(QStringLiteral("Comments"), Text2->toPlainText());
-    SaveCurrentRow(editSet_);
-    editSet_.Close();
-}
-
-void frmSetEdit::CopyComponents(int fromSet) {
-    Recordset source;
-    Recordset target;
-    OpenRecordset(source, QStringLiteral("select * from KitSet where KitKey=") + QString::number(fromSet));
-    OpenRecordset(target, QStringLiteral("select * from KitSet where KitKey=") + QString::number(pbKey));
-    const int rows = source.RecordCount();
-    for (int row = 1; row <= rows; ++row) {
-        source.SetAbsolutePosition(row);
-        target.AddNew();
-        // Field 0 is the key, which the database gives.
-        for (int field = 1; field < source.FieldCount(); ++field)
-            target.SetValue(field, source.Value(field));
-        target.SetValue(QStringLiteral("KitKey"), pbKey);
-    }
-    SaveBatch(target);
-    source.Close();
-    target.Close();
+bool frmSetEdit::OpenSetRow() {
+    OpenRecordset(editSet_, QStringLiteral("Select * from Kit where PKey=") + QString::number(pbKey));
+    const bool creating = editSet_.RecordCount() == 0 || pbNew;
+    if (creating)
+        editSet_.AddNew();
+    else
+        editSet_.MoveFirst();
+    return creating;
 }
 
 void frmSetEdit::OKbutton_Click() {
     const QString name = Text1->text();
-    bool saved = false;
     try {
         if (name.trimmed().isEmpty()) {
             platform::MsgBox(QStringLiteral("Enter the Set name."));
@@ -207,30 +170,31 @@ void frmSetEdit::OKbutton_Click() {
             Text1->setFocus();
             return;
         }
-        if (!NameIsFree(name)) {
+        if (!SetStore::NameIsFree(name, pbKey)) {
             platform::MsgBox(QStringLiteral("You already have the Set with name ") + name +
                              QStringLiteral(". Enter other name for your set"));
             Text1->setFocus();
             return;
         }
-        SaveSet(name);
-        saved = true;
-        if (pbNew) {
-            Recordset created;
-            OpenRecordset(created, KitByName(name));
-            created.MoveFirst();
-            pbKey = ToLong(created.Value(QStringLiteral("PKey")));
-            created.Close();
-            const int fromSet = ComboItemKey(Combo1);
-            if (Check1->isChecked() && fromSet > 0)
-                CopyComponents(fromSet);
-        }
-    } catch (const AppError& e) {
-        platform::MsgBox(e.description());
-        // Before the set was written the dialog stays open with what was typed; after it, the
-        // set exists and the caller must show it.
-        if (!saved)
-            return;
+        SetStore::Draft draft;
+        draft.name = name;
+        draft.destinationKey = ComboItemKey(cmbDestination);
+        draft.weatherKey = ComboItemKey(cmbWeather);
+        draft.temperatureKey = ComboItemKey(cmbTemperature);
+        draft.comments = Text2->toPlainText();
+        if (pbNew && Check1->isChecked())
+            draft.copyFrom = ComboItemKey(Combo1);
+        // The set and the garments it copies are written together; a refusal keeps the dialog
+        // open with what was typed.
+        const int key = SetStore::Save(editSet_, draft, pbNew);
+        if (pbNew)
+            pbKey = key;
+        editSet_.Close();
+    } catch (const std::exception& e) {
+        platform::MsgBox(ErrorText(e));
+        // Nothing was written: the next OK starts again from the stored row.
+        OpenSetRow();
+        return;
     }
     pbOk = true;
     accept();

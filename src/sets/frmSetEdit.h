@@ -59,9 +59,8 @@ private slots:
 private:
     void Form_Load();
     void FillCombos();
-    bool NameIsFree(const QString& name);
-    void SaveSet(const QString& name);
-    void CopyComponents(int fromSet);
+    // Opens the set's row, or a new one when the set is new or gone; true for a new one.
+    bool OpenSetRow();
     void EditLookup(QComboBox* combo, const QString& table, const QString& orderColumn);
 
     Recordset editSet_; // the Kit row being edited, from load until OK or Cancel

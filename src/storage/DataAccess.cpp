@@ -1,7 +1,7 @@
 #include "storage/DataAccess.h"
 
 #include "platform/AppGlobals.h"
-#include "platform/Dialogs.h"
+#include "storage/ErrorSink.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 #include "storage/RecordsetImpl.h"
@@ -19,16 +19,6 @@ QString StandardConnectionString() {
 }
 
 namespace {
-
-QString describe(const std::exception& e) {
-    if (const auto* app = dynamic_cast<const AppError*>(&e))
-        return app->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
-void showError(const QString& text) {
-    platform::MsgBox(text, platform::vbOKOnly);
-}
 
 // The first column of the first row of a query, Null when there is none.
 QVariant firstValue(storage::Connection& connection, const QString& sql) {
@@ -116,16 +106,25 @@ QString BuildConnectionString(const QString& kind, const QString& database, cons
     return QString();
 }
 
-void OpenRecordset(Recordset& rs, const QString& sql) {
+void LoadRecordset(Recordset& rs, const QString& sql) {
     if (rs.IsOpen())
         rs.Close();
     try {
         const QString cs = StandardConnectionString();
         storage::Connection& connection = storage::PooledConnection(cs);
         rs.impl()->load(connection, sql, cs);
+    } catch (...) {
+        rs.Close();
+        throw;
+    }
+}
+
+void OpenRecordset(Recordset& rs, const QString& sql) {
+    try {
+        LoadRecordset(rs, sql);
     } catch (const std::exception& e) {
         rs.Close();
-        showError(QStringLiteral("Error connect: ") + sql + QStringLiteral(" ") + describe(e));
+        storage::ReportError(QStringLiteral("Error connect: ") + sql + QStringLiteral(" ") + ErrorText(e));
     }
 }
 
@@ -153,7 +152,7 @@ int InsertValue(const QString& table, const QString& column, const QVariant& val
         return ToLong(firstValue(connection, QStringLiteral("select top 1 PKey from ") + table +
                                                  QStringLiteral(" order by PKey desc")));
     } catch (const std::exception& e) {
-        showError(describe(e));
+        storage::ReportError(ErrorText(e));
         return 0;
     }
 }
@@ -167,7 +166,7 @@ bool UpdateValue(const QString& table, const QString& column, const QVariant& va
                           {value, key});
         return true;
     } catch (const std::exception&) {
-        showError(QStringLiteral("Error update"));
+        storage::ReportError(QStringLiteral("Error update"));
         return false;
     }
 }
@@ -181,7 +180,7 @@ bool DeleteRecord(const QString& table, int key) {
                            QString::number(key));
         return true;
     } catch (const std::exception&) {
-        showError(QStringLiteral("Error delete"));
+        storage::ReportError(QStringLiteral("Error delete"));
         return false;
     }
 }
@@ -197,8 +196,8 @@ int FindKey(const QString& table, const QString& column, const QVariant& value) 
             connection, QStringLiteral("select PKey from %1 where %2=? limit 1").arg(table, column), {value});
         return IsNull(key) ? -1 : ToLong(key);
     } catch (const std::exception& e) {
-        showError(QStringLiteral("Error connect: ") + shown + QStringLiteral(" ") + describe(e));
-        showError(QStringLiteral("Error find in database"));
+        storage::ReportError(QStringLiteral("Error connect: ") + shown + QStringLiteral(" ") + ErrorText(e));
+        storage::ReportError(QStringLiteral("Error find in database"));
         return 0;
     }
 }
@@ -246,10 +245,4 @@ int ToLong(const QVariant& value) {
 
 bool SettleDatabaseFile(const QString& path) {
     return storage::SettleFile(path);
-}
-
-bool AskYesNo(const QString& message, const QString& title) {
-    const QString t = title.isEmpty() ? QStringLiteral("Yes or not") : title;
-    const int style = platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2; // 292
-    return platform::MsgBox(message, style, t, QStringLiteral("questions.html")) == platform::vbYes;
 }

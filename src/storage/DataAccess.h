@@ -1,13 +1,11 @@
 #pragma once
-// The routines every window uses to reach the database. No connection is held between calls:
-// each routine opens its own. Routines that fail show their own message box and return a
-// failure value, except SaveBatch, which throws AppError for the caller's handler.
+// The routines every window uses to reach the database, over the pooled connection. Routines that
+// fail report the error through the error sink (storage/ErrorSink.h: a message box in the program,
+// standard error on the command line) and return a failure value, except SaveBatch, which throws
+// AppError for the caller's handler.
 #include <QString>
 #include <QVariant>
 
-class QComboBox;
-class QListWidget;
-class FlexGrid;
 class Recordset;
 
 // The connection string of the last routine that wrote.
@@ -25,6 +23,8 @@ QString BuildConnectionString(const QString& kind, const QString& database, cons
 // Opens the recordset for the SQL text; on failure shows "Error connect: " + sql + " " + description
 // and leaves the recordset closed.
 void OpenRecordset(Recordset& rs, const QString& sql);
+// The same for the stores: a failure throws (AppError) instead of being reported.
+void LoadRecordset(Recordset& rs, const QString& sql);
 // Writes every pending change of the recordset in one transaction: all or nothing. Throws AppError.
 void SaveBatch(Recordset& rs);
 // Writes only the current row's pending change. Throws AppError.
@@ -34,14 +34,6 @@ int InsertValue(const QString& table, const QString& column, const QVariant& val
 bool UpdateValue(const QString& table, const QString& column, const QVariant& value, int key);
 bool DeleteRecord(const QString& table, int key);
 int FindKey(const QString& table, const QString& column, const QVariant& value);
-
-// Combo boxes and list boxes keep each item's key as item data (Qt::UserRole).
-void FillLookupCombo(QComboBox* combo, const QString& table, const QString& column, const QString& firstItem,
-                     const QString& orderColumn);
-void FillGrid(Recordset& rs, FlexGrid* grid, bool withTime);
-int SelectComboItem(QComboBox* combo, const QVariant& key);
-int ComboItemKey(const QComboBox* combo);
-int ListItemKey(const QListWidget* list);
 
 QVariant NzText(const QVariant& value);
 QVariant NzNumber(const QVariant& value);
@@ -54,6 +46,3 @@ bool IsNull(const QVariant& value);
 // a journal left beside it by an interrupted write is rolled back into it, so it can never be
 // applied to another file put in its place. True when no journal remains.
 bool SettleDatabaseFile(const QString& path);
-
-// Yes/No question with the question icon and No as default; true for Yes.
-bool AskYesNo(const QString& message, const QString& title);

@@ -383,17 +383,22 @@ QVariant RunBound(const Connection& connection, const QString& sql, const QVaria
     return st.step() ? st.column(0) : QVariant();
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-    connection_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+Transaction::Transaction(Connection& connection)
+    : connection_(connection), nested_(sqlite3_get_autocommit(connection.handle()) == 0) {
+    connection_.execute(nested_ ? QStringLiteral("SAVEPOINT nested") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Transaction::~Transaction() {
-    if (!done_)
+    if (done_)
+        return;
+    if (nested_)
+        sqlite3_exec(connection_.handle(), "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
+    else
         sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {
-    connection_.execute(QStringLiteral("COMMIT"));
+    connection_.execute(nested_ ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
     done_ = true;
 }
 

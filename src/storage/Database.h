@@ -89,15 +89,21 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back in its destructor unless committed.
+// BEGIN IMMEDIATE ... COMMIT; rolls back in its destructor unless committed. Inside another
+// transaction on the same connection it is a savepoint of it: its commit keeps its work for the
+// outer one to commit, and its rollback undoes only its own, so a store can build one transaction
+// from routines that each keep their own.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
     ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void commit();
 
 private:
     Connection& connection_;
+    bool nested_ = false;
     bool done_ = false;
 };
 

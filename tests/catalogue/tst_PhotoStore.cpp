@@ -3,7 +3,7 @@
 #include "platform/AppGlobals.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
-#include "storage/PhotoStore.h"
+#include "core/PhotoStore.h"
 #include "storage/Recordset.h"
 
 #include "CatalogueFixture.h"

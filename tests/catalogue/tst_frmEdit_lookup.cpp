@@ -5,6 +5,7 @@
 #include "TestFolders.h"
 
 #include "catalogue/frmEdit.h"
+#include "core/FillControls.h"
 #include "core/HelpViewer.h"
 #include "core/Settings.h"
 #include "platform/AppGlobals.h"

@@ -3,10 +3,12 @@
 #include "SetsFixture.h"
 
 #include "catalogue/frmEdit.h"
+#include "core/FillControls.h"
 #include "platform/AppGlobals.h"
 #include "platform/Twips.h"
 #include "sets/frmSetEdit.h"
 #include "storage/DataAccess.h"
+#include "storage/Database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +37,7 @@ private slots:
     void copyGarments_data();
     void copyGarments();
     void editOfKeyZeroInsertsWithoutCopy();
+    void refusedCopyWritesNothing();
     void cancelDiscardsAndClearsOk();
     void lookupButtons();
 
@@ -260,6 +263,34 @@ void TestSetEdit::editOfKeyZeroInsertsWithoutCopy() {
     QCOMPARE(editor.pbKey, 0);
     QCOMPARE(CountRows(QStringLiteral("select * from Kit where Kit='From blank row'")), 1);
     QCOMPARE(CountRows(QStringLiteral("select * from KitSet")), 1);
+}
+
+// The database refuses the copied garments (a trigger stands in for a full disk): the new set is
+// not written either, and the dialog stays open so the same OK can save it once writes succeed.
+void TestSetEdit::refusedCopyWritesNothing() {
+    const int source = AddSet(QStringLiteral("Source"));
+    AddComponent(source, AddCloth(QStringLiteral("Hat")));
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    storage::RunBound(connection,
+                      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KitSet BEGIN "
+                                     "SELECT RAISE(ABORT, 'The set garments cannot be written'); END"),
+                      {});
+    frmSetEdit editor;
+    run(editor, true, 0, [&](frmSetEdit* d) {
+        d->show();
+        d->Text1->setText(QStringLiteral("Trip"));
+        d->Check1->setChecked(true);
+        SelectComboItem(d->Combo1, source);
+        d->OKbutton->click();
+        QVERIFY(d->isVisible());
+        QVERIFY(world->dialogs.lastMessage().contains(QStringLiteral("cannot be written")));
+        QCOMPARE(CountRows(QStringLiteral("select * from Kit where Kit='Trip'")), 0);
+        storage::RunBound(connection, QStringLiteral("DROP TRIGGER refuse"), {});
+        d->OKbutton->click();
+    });
+    QVERIFY(editor.pbOk);
+    QCOMPARE(CountRows(QStringLiteral("select * from Kit where Kit='Trip'")), 1);
+    QCOMPARE(CountRows(QStringLiteral("select * from KitSet where KitKey=%1").arg(editor.pbKey)), 1);
 }
 
 void TestSetEdit::cancelDiscardsAndClearsOk() {

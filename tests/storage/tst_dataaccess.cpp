@@ -1,15 +1,9 @@
-// The single-statement routines, the conversions, the question box and the widget fillers.
+// The single-statement routines and the conversions.
 #include "StorageFixture.h"
-#include "controls/FlexGrid.h"
 #include "platform/AppError.h"
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
-#include <QComboBox>
-#include <QDateTime>
-#include <QListWidget>
-#include <QLocale>
-#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -34,11 +28,6 @@ private slots:
     void failuresShowTheirOwnBox();
     void conversions_data();
     void conversions();
-    void askYesNo_data();
-    void askYesNo();
-    void fillLookupCombo();
-    void selectAndReadComboAndListKeys();
-    void fillGrid();
 };
 
 void TestDataAccess::awkwardValuesRoundTrip_data() {
@@ -169,129 +158,6 @@ void TestDataAccess::conversions() {
     QCOMPARE(QuoteSql(value), quoted);
     QCOMPARE(ToDouble(value), asDouble);
     QCOMPARE(ToLong(value), asLong);
-}
-
-void TestDataAccess::askYesNo_data() {
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("shownTitle");
-    QTest::addColumn<bool>("result");
-    QTest::newRow("yes") << u"Delete garment"_s << int(platform::vbYes) << u"Delete garment"_s << true;
-    QTest::newRow("no") << u"Delete garment"_s << int(platform::vbNo) << u"Delete garment"_s << false;
-    QTest::newRow("untitled") << QString() << int(platform::vbYes) << u"Yes or not"_s << true;
-}
-
-void TestDataAccess::askYesNo() {
-    QFETCH(QString, title);
-    QFETCH(int, answer);
-    QFETCH(QString, shownTitle);
-    QFETCH(bool, result);
-    c->dialogs.answer(answer);
-    QCOMPARE(AskYesNo(u"Are you sure?"_s, title), result);
-    const platform::MessageRequest& m = c->dialogs.messages.last();
-    QCOMPARE(m.prompt, u"Are you sure?"_s);
-    QCOMPARE(m.style, 292);
-    QCOMPARE(m.title, shownTitle);
-    QVERIFY(!m.helpTopic.isEmpty());
-}
-
-void TestDataAccess::fillLookupCombo() {
-    RawDb(c->db()).exec(
-        u"INSERT INTO Destination (Destination) VALUES (''), ('   '), (NULL), (' Beach'), ('apéritif')"_s);
-    QComboBox combo;
-    combo.addItem(u"old"_s, 42);
-    FillLookupCombo(&combo, u"Destination"_s, u"Destination"_s, u"   ---- All -----"_s, QString());
-    QStringList texts;
-    QList<int> keys;
-    for (int i = 0; i < combo.count(); ++i) {
-        texts << combo.itemText(i);
-        keys << combo.itemData(i).toInt();
-    }
-    QCOMPARE(texts,
-             QStringList({u"   ---- All -----"_s, u" Beach"_s, u"apéritif"_s, u"Office"_s, u"Party"_s}));
-    QCOMPARE(keys, QList<int>({0, 6, 7, 1, 2}));
-
-    FillLookupCombo(&combo, u"Temperature"_s, u"Temperature"_s, QString(), u"PKey"_s);
-    QCOMPARE(combo.count(), 2);
-    QCOMPARE(combo.itemText(0), u"Warm"_s);
-    QCOMPARE(combo.itemData(1).toInt(), 2);
-    QVERIFY(c->dialogs.messages.isEmpty());
-}
-
-void TestDataAccess::selectAndReadComboAndListKeys() {
-    QComboBox combo;
-    combo.addItem(u"   ---- All -----"_s, 0);
-    combo.addItem(u"Office"_s, 1);
-    combo.addItem(u"Party"_s, 2);
-    QCOMPARE(SelectComboItem(&combo, 2), 2);
-    QCOMPARE(ComboItemKey(&combo), 2);
-    QCOMPARE(SelectComboItem(&combo, u"1"_s), 1);
-    QCOMPARE(SelectComboItem(&combo, 9), -1);
-    QCOMPARE(combo.currentIndex(), -1);
-    QCOMPARE(ComboItemKey(&combo), 0);
-    QCOMPARE(SelectComboItem(&combo, u"not a key"_s), 0); // taken as 0
-    QCOMPARE(SelectComboItem(&combo, QVariant()), 0);
-
-    QListWidget list;
-    QCOMPARE(ListItemKey(&list), 0);
-    for (int k : {5, 7}) {
-        auto* item = new QListWidgetItem(QString::number(k), &list);
-        item->setData(Qt::UserRole, k);
-    }
-    QCOMPARE(ListItemKey(&list), 0);
-    list.setCurrentRow(1);
-    QCOMPARE(ListItemKey(&list), 7);
-}
-
-void TestDataAccess::fillGrid() {
-    Recordset rs;
-    OpenRecordset(
-        rs,
-        u"SELECT Cloth.Pkey, Cloth.Cloth, Cloth.Cost, Cloth.DateBuy, Category.Category, CountSets.CountSets"
-        u" FROM (Cloth LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)"
-        u" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component ORDER BY Cloth.Pkey"_s);
-    FlexGrid grid;
-    grid.SetCols(9);
-    grid.SetRows(20);
-    // Month names stay English on a desktop in another language.
-    const QLocale desktop;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(desktop); });
-    FillGrid(rs, &grid, false);
-    QCOMPARE(grid.Rows(), 4);
-    QCOMPARE(grid.Cols(), 6);
-    QStringList header;
-    QList<int> widths;
-    for (int i = 0; i < grid.Cols(); ++i) {
-        header << grid.TextMatrix(0, i);
-        widths << grid.ColWidth(i);
-    }
-    QCOMPARE(header,
-             QStringList({u"PKey"_s, u"Cloth"_s, u"Cost"_s, u"DateBuy"_s, u"Category"_s, u"CountSets"_s}));
-    QCOMPARE(widths, QList<int>({1200, 1700, 1200, 1200, 1700, 1200}));
-    auto row = [&grid](int r) {
-        QStringList cells;
-        for (int i = 0; i < grid.Cols(); ++i)
-            cells << grid.TextMatrix(r, i);
-        return cells;
-    };
-    QCOMPARE(row(1),
-             QStringList({u"1"_s, u"Blue shirt"_s, u"12.5"_s, u"05 Mar 2024"_s, u"Shirts"_s, u"2"_s}));
-    // Null numbers show 0, Null text and dates show nothing.
-    QCOMPARE(row(3), QStringList({u"3"_s, u"Scarf"_s, u"0"_s, QString(), QString(), u"0"_s}));
-
-    FillGrid(rs, &grid, true);
-    QCOMPARE(grid.TextMatrix(2, 3), u"20-Nov-2023 14:30"_s);
-
-    // An empty result still has its header row, and a blank added row shows 0 in number columns.
-    OpenRecordset(rs, u"select * from KitUsing where KitKey=3 order by dateusing"_s);
-    rs.AddNew();
-    FillGrid(rs, &grid, false);
-    QCOMPARE(grid.Rows(), 2);
-    QCOMPARE(row(1), QStringList({u"0"_s, QString(), u"0"_s}));
-    rs.Close();
-    QVERIFY_THROWS_EXCEPTION(AppError, FillGrid(rs, &grid, false));
-    QVERIFY(c->dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(TestDataAccess)

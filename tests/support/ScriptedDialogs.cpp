@@ -1,10 +1,15 @@
 #include "ScriptedDialogs.h"
 
+#include "core/Boxes.h"
+#include "storage/ErrorSink.h"
+
 #include <QDialog>
 
 using namespace platform;
 
 ScriptedDialogs::ScriptedDialogs() {
+    // Errors the access routines report reach the boxes answered here, as in the program.
+    InstallStorageErrorBox();
     testing::SetMessageHandler([this](const MessageRequest& r) {
         messages.append(r);
         return answers_.isEmpty() ? DefaultAnswer(r.style) : answers_.dequeue();
@@ -31,6 +36,7 @@ ScriptedDialogs::~ScriptedDialogs() {
     testing::SetMessageHandler({});
     testing::SetFileDialogHandler({});
     testing::SetDialogHandler({});
+    storage::SetErrorSink({});
     testing::SetWaitHandler({});
     testing::SetOpenDocumentHandler({});
 }

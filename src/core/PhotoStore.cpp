@@ -1,4 +1,4 @@
-#include "storage/PhotoStore.h"
+#include "core/PhotoStore.h"
 
 #include "controls/ImageControl.h"
 #include "platform/AppGlobals.h"
