@@ -10,6 +10,7 @@
 #include "core/Captions.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/ShownDates.h"
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
@@ -61,7 +62,7 @@ WearLog::WearLog(QWidget* container, SetPanelState& state) : QObject(container),
 }
 
 QString WearLog::DateText(const QDate& date) {
-    return QLocale::c().toString(date, QStringLiteral("dd MMM yyyy"));
+    return platform::ShownDate(date);
 }
 
 QDate WearLog::CellDate(const QString& text) const {
