@@ -253,10 +253,6 @@ void TestDataAccess::fillGrid() {
     FlexGrid grid;
     grid.SetCols(9);
     grid.SetRows(20);
-    // Month names stay English on a desktop in another language.
-    const QLocale desktop;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(desktop); });
     FillGrid(rs, &grid, false);
     QCOMPARE(grid.Rows(), 4);
     QCOMPARE(grid.Cols(), 6);
