@@ -14,13 +14,13 @@ QString PlaceKey(const QString& screenId) {
 }
 
 std::optional<platform::WindowPlace> StoredPlaceOn(const QString& screenId) {
-    return platform::ParseWindowPlace(ReadIni(SettingsFilePath(), QString::fromLatin1(keys::MainScreen.section),
-                                              PlaceKey(screenId), QString()));
+    return platform::ParseWindowPlace(ReadIni(
+        SettingsFilePath(), QString::fromLatin1(keys::MainScreen.section), PlaceKey(screenId), QString()));
 }
 
 platform::WindowPlace CommonPlace() {
-    return {QRect(ReadSettingLong(keys::MainLeft), ReadSettingLong(keys::MainTop), ReadSettingLong(keys::MainWidth),
-                  ReadSettingLong(keys::MainHeight)),
+    return {QRect(ReadSettingLong(keys::MainLeft), ReadSettingLong(keys::MainTop),
+                  ReadSettingLong(keys::MainWidth), ReadSettingLong(keys::MainHeight)),
             ToLong(ReadSetting(keys::MainState))};
 }
 

@@ -65,7 +65,7 @@ QList<QRect> AvailableAreas() {
 }
 
 qint64 Area(const QRect& r) {
-    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+    return r.isEmpty() ? 0 : static_cast<qint64>(r.width()) * r.height();
 }
 
 } // namespace
@@ -176,7 +176,12 @@ QString ChooseStoredScreen(const QString& lastScreen, const QList<ScreenArea>& s
 
 QString WindowPlaceText(const WindowPlace& place) {
     const QRect& r = place.frame;
-    return QStringLiteral("%1,%2,%3,%4,%5").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()).arg(place.state);
+    return QStringLiteral("%1,%2,%3,%4,%5")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(place.state);
 }
 
 std::optional<WindowPlace> ParseWindowPlace(const QString& text) {
@@ -186,7 +191,7 @@ std::optional<WindowPlace> ParseWindowPlace(const QString& text) {
     std::array<int, 5> numbers{};
     for (size_t i = 0; i < numbers.size(); ++i) {
         bool ok = false;
-        numbers[i] = parts[qsizetype(i)].trimmed().toInt(&ok);
+        numbers[i] = parts[static_cast<qsizetype>(i)].trimmed().toInt(&ok);
         if (!ok)
             return std::nullopt;
     }

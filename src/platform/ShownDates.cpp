@@ -11,7 +11,8 @@ QString ShownDate(const QDate& date, const QString& format) {
 }
 
 QString ShownDateTime(const QDateTime& when) {
-    return when.isValid() ? ShownLocale().toString(when, QString::fromLatin1(kShownDateTimeFormat)) : QString();
+    return when.isValid() ? ShownLocale().toString(when, QString::fromLatin1(kShownDateTimeFormat))
+                          : QString();
 }
 
 QDate ReadShownDate(const QString& text, const QString& format) {

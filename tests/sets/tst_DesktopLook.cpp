@@ -64,8 +64,9 @@ QStringList UnreadableTexts(const QWidget* window) {
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || !w->isEnabled())
             continue;
-        const bool showsText = (qobject_cast<const QLabel*>(w) && !qobject_cast<const QLabel*>(w)->text().isEmpty()) ||
-                               qobject_cast<const QAbstractButton*>(w);
+        const bool showsText =
+            (qobject_cast<const QLabel*>(w) && !qobject_cast<const QLabel*>(w)->text().isEmpty()) ||
+            qobject_cast<const QAbstractButton*>(w);
         if (showsText && Contrast(w->palette().color(w->foregroundRole()), ShownBackground(w)) < 0.35)
             unreadable << w->objectName();
     }
@@ -79,14 +80,16 @@ int PixelsOf(const QImage& image, const QColor& colour) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                    std::abs(c.blue() - colour.blue()) <= 24)
+                    std::abs(c.blue() - colour.blue()) <=
+                24)
                 ++count;
         }
     return count;
 }
 
 QString PlaceKey(const QScreen* screen) {
-    return QString::fromLatin1(keys::MainPlacePrefix) + platform::ScreenId(screen->name(), screen->geometry());
+    return QString::fromLatin1(keys::MainPlacePrefix) +
+           platform::ScreenId(screen->name(), screen->geometry());
 }
 
 } // namespace
@@ -226,7 +229,8 @@ void TestDesktopLook::reopensOnTheScreenItWasClosedOn() {
         QTRY_COMPARE(w->screen(), screens[screen]);
         w->close();
     }
-    QVERIFY(!ReadIni(SettingsFilePath(), QStringLiteral("ClosetryMain"), PlaceKey(screens[screen]), QString()).isEmpty());
+    QVERIFY(!ReadIni(SettingsFilePath(), QStringLiteral("ClosetryMain"), PlaceKey(screens[screen]), QString())
+                 .isEmpty());
     auto w = OpenMainWindow();
     QTRY_COMPARE(w->screen(), screens[screen]);
     QCOMPARE(w->isMaximized(), maximised);
@@ -237,8 +241,10 @@ void TestDesktopLook::reopensOnTheScreenItWasClosedOn() {
 // With one screen the common keys, as older versions wrote them and as a user may edit them,
 // place the window; a place kept for a screen that is gone does not override them.
 void TestDesktopLook::commonKeysPlaceWithoutPlacesPerScreen() {
-    const QList<platform::ScreenArea> one = {{QStringLiteral("only@800x600+0+0"), QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)}};
-    QCOMPARE(platform::ChooseStoredScreen(QStringLiteral("only@800x600+0+0"), one, [](const QString&) { return true; }),
+    const QList<platform::ScreenArea> one = {
+        {QStringLiteral("only@800x600+0+0"), QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)}};
+    QCOMPARE(platform::ChooseStoredScreen(QStringLiteral("only@800x600+0+0"), one,
+                                          [](const QString&) { return true; }),
              QString());
 
     // Two screens here: the file names the first screen as the last one but has no place for it
