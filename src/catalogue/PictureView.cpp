@@ -1,5 +1,7 @@
 #include "catalogue/PictureView.h"
 
+#include "platform/ScreenColours.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,12 +10,15 @@
 #include <cmath>
 
 namespace {
-QBrush Checkerboard() {
+// Light and a little darker squares on a light palette, dark and a little lighter on a dark one.
+QBrush Checkerboard(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor other = platform::Mix(base, palette.color(QPalette::Text), 0.2);
     QPixmap tile(16, 16);
-    tile.fill(QColor(255, 255, 255));
+    tile.fill(base);
     QPainter painter(&tile);
-    painter.fillRect(0, 0, 8, 8, QColor(204, 204, 204));
-    painter.fillRect(8, 8, 8, 8, QColor(204, 204, 204));
+    painter.fillRect(0, 0, 8, 8, other);
+    painter.fillRect(8, 8, 8, 8, other);
     return QBrush(tile);
 }
 } // namespace
@@ -89,7 +94,7 @@ void PictureView::paintEvent(QPaintEvent*) {
         return;
     const double zoom = Zoom();
     const QRectF target(Origin(), QSizeF(picture_.width() * zoom, picture_.height() * zoom));
-    painter.fillRect(target, Checkerboard());
+    painter.fillRect(target, Checkerboard(palette()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom < 2.0);
     painter.drawImage(target, picture_);
 }

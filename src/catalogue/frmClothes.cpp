@@ -16,6 +16,8 @@
 #include "core/Captions.h"
 #include "core/Settings.h"
 #include "platform/Placement.h"
+#include "platform/ScreenColours.h"
+#include "platform/ShownDates.h"
 #include "platform/AppError.h"
 #include "platform/AppGlobals.h"
 #include "platform/Dialogs.h"
@@ -85,13 +87,13 @@ QFrame* makeShape(QWidget* parent, const char* name) {
 }
 
 // The sort indicator's arrow: pointing up for ascending, down for descending.
-QImage arrowImage(bool up) {
+QImage arrowImage(bool up, const QColor& colour) {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
+    painter.setBrush(colour);
     const QPolygon triangle = up ? QPolygon({QPoint(8, 3), QPoint(14, 13), QPoint(2, 13)})
                                  : QPolygon({QPoint(2, 3), QPoint(14, 3), QPoint(8, 13)});
     painter.drawPolygon(triangle);
@@ -102,7 +104,7 @@ QString wearDateText(const QVariant& value) {
     const QDateTime when = value.toDateTime();
     if (!when.isValid())
         return QString();
-    return QLocale::c().toString(when.date(), QStringLiteral("dd MMM yyyy")); // English, as everywhere
+    return platform::ShownDate(when.date());
 }
 
 // The local files and folders a drag or the clipboard carries.
@@ -199,9 +201,7 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     picDoc = new QWidget(Picture1);
     picDoc->setObjectName(QStringLiteral("picDoc"));
     picDoc->setAutoFillBackground(true);
-    QPalette paper = picDoc->palette();
-    paper.setColor(QPalette::Window, Qt::white);
-    picDoc->setPalette(paper);
+    picDoc->setBackgroundRole(QPalette::Base);
     picImage[0] = new ImageControl(Picture1);
     picImage[0]->setObjectName(QStringLiteral("picImage0"));
     // A double click on the photo shows it at full size.
@@ -225,11 +225,12 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     imgAsc = new ImageControl(pctSort);
     imgAsc->setObjectName(QStringLiteral("imgAsc"));
     imgAsc->SetStretch(true);
-    imgAsc->SetPicture(arrowImage(true));
+    const QColor arrowColour = platform::SymbolColour(palette(), QPalette::Button); // over the header
+    imgAsc->SetPicture(arrowImage(true, arrowColour));
     imgDesc = new ImageControl(pctSort);
     imgDesc->setObjectName(QStringLiteral("imgDesc"));
     imgDesc->SetStretch(true);
-    imgDesc->SetPicture(arrowImage(false));
+    imgDesc->SetPicture(arrowImage(false, arrowColour));
 
     // The tab order follows the eye: the buttons, the filters, the list.
     setTabOrder(cmdNew, cmdEditC);

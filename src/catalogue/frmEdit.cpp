@@ -15,6 +15,7 @@
 #include "core/NameCheck.h"
 #include "core/Settings.h"
 #include "platform/Placement.h"
+#include "platform/ScreenColours.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -206,9 +207,7 @@ void frmEdit::BuildGarmentPane() {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::StyledPanel);
     Picture1->setAutoFillBackground(true);
-    QPalette paper = Picture1->palette();
-    paper.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(paper);
+    Picture1->setBackgroundRole(QPalette::Base);
     Picture1->setFixedSize(platform::TwipsToPixelsX(kPhotoPaneWidth),
                            platform::TwipsToPixelsY(kPhotoPaneHeight));
     Image1 = new ImageControl(Picture1);
@@ -352,11 +351,12 @@ void frmEdit::Form_Load() {
 }
 
 void frmEdit::ApplyBackground() {
-    QColor colour = QApplication::palette().color(QPalette::Button);
+    const QPalette desktop = QApplication::palette();
+    QColor colour = desktop.color(QPalette::Button);
     if (pbRegim == QLatin1String("Category"))
-        colour = QColor(255, 255, 192);
+        colour = platform::TintFor(desktop, QColor(255, 255, 192));
     else if (pbRegim == QLatin1String("Location"))
-        colour = QColor(255, 224, 192);
+        colour = platform::TintFor(desktop, QColor(255, 224, 192));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colour);
     setPalette(pal);

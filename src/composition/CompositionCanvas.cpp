@@ -87,16 +87,13 @@ CompositionCanvas::CompositionCanvas(QWidget* container, SetPanelState& state)
     Picture1->setProperty("helpTopic", QStringLiteral("canvas.html"));
     Picture1->setFrameShape(QFrame::NoFrame);
     Picture1->setAutoFillBackground(true);
-    QPalette viewportPalette = Picture1->palette();
-    viewportPalette.setColor(QPalette::Window, viewportPalette.color(QPalette::Mid));
-    Picture1->setPalette(viewportPalette);
+    // Roles rather than colours, so the canvas follows the palette when the desktop changes it.
+    Picture1->setBackgroundRole(QPalette::Mid);
 
     picDoc = new QWidget(Picture1);
     picDoc->setObjectName(QStringLiteral("picDoc"));
     picDoc->setAutoFillBackground(true);
-    QPalette docPalette = picDoc->palette();
-    docPalette.setColor(QPalette::Window, docPalette.color(QPalette::Base));
-    picDoc->setPalette(docPalette);
+    picDoc->setBackgroundRole(QPalette::Base);
     picDoc->installEventFilter(this);
 
     vs = new QScrollBar(Qt::Vertical, container);
@@ -112,14 +109,11 @@ CompositionCanvas::CompositionCanvas(QWidget* container, SetPanelState& state)
     ShapeImg->setFrameShape(QFrame::Box);
     ShapeImg->hide();
 
-    const QColor highlight = picDoc->palette().color(QPalette::Highlight);
     for (int k = 0; k < int(picSelect.size()); ++k) {
         QWidget* handle = new QWidget(picDoc);
         handle->setObjectName(QStringLiteral("picSelect%1").arg(k));
         handle->setAutoFillBackground(true);
-        QPalette handlePalette = handle->palette();
-        handlePalette.setColor(QPalette::Window, highlight);
-        handle->setPalette(handlePalette);
+        handle->setBackgroundRole(QPalette::Highlight);
         handle->setCursor(kHandleCursors[size_t(k)]);
         SetTwipsRect(handle, 0, 0, HandleSize(), HandleSize());
         handle->hide();

@@ -11,6 +11,7 @@
 #include "core/FillControls.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/ShownDates.h"
 #include "storage/DataAccess.h"
 #include "storage/Recordset.h"
 
@@ -71,7 +72,7 @@ void WearLog::PickToday() {
 }
 
 QString WearLog::DateText(const QDate& date) {
-    return QLocale::c().toString(date, QStringLiteral("dd MMM yyyy"));
+    return platform::ShownDate(date);
 }
 
 QDate WearLog::CellDate(const QString& text) const {

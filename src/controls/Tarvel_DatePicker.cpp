@@ -1,6 +1,7 @@
 #include "controls/Tarvel_DatePicker.h"
 
 #include "controls/KeyCodes.h"
+#include "platform/ShownDates.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 Tarvel_DatePicker::Tarvel_DatePicker(QWidget* parent)
-    : QWidget(parent), m_format(QStringLiteral("dd MMM yyyy")), m_edit(new QLineEdit(this)),
+    : QWidget(parent), m_format(QString::fromLatin1(platform::kShownDateFormat)), m_edit(new QLineEdit(this)),
       m_drop(new QToolButton(this)), m_popup(new QFrame(this, Qt::Popup)),
       m_calendar(new QCalendarWidget(m_popup)), m_ok(new QPushButton(tr("OK"), m_popup)),
       m_today(new QPushButton(tr("Today"), m_popup)) {
@@ -40,7 +41,7 @@ Tarvel_DatePicker::Tarvel_DatePicker(QWidget* parent)
     m_popup->setFrameShape(QFrame::StyledPanel);
     m_popup->installEventFilter(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
-    m_calendar->setLocale(QLocale::c());
+    m_calendar->setLocale(platform::ShownLocale());
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
@@ -73,12 +74,12 @@ void Tarvel_DatePicker::SetDateSelected(const QDate& date) {
 }
 
 void Tarvel_DatePicker::SetFormat(const QString& qtFormat) {
-    m_format = qtFormat.isEmpty() ? QStringLiteral("dd MMM yyyy") : qtFormat;
+    m_format = qtFormat.isEmpty() ? QString::fromLatin1(platform::kShownDateFormat) : qtFormat;
     showText();
 }
 
 QString Tarvel_DatePicker::FormatDate(const QDate& date) const {
-    return date.isValid() ? QLocale::c().toString(date, m_format) : QString();
+    return platform::ShownDate(date, m_format);
 }
 
 QDate Tarvel_DatePicker::ParseDate(const QString& text) const {
@@ -91,13 +92,11 @@ QDate Tarvel_DatePicker::ParseDate(const QString& text) const {
         QStringLiteral("yyyy-MM-dd"),       QStringLiteral("d/M/yyyy"),   QStringLiteral("d.M.yyyy"),
         QStringLiteral("d-MMM-yyyy hh:mm"),
     };
-    const QLocale c = QLocale::c();
-    QDate date = c.toDate(cleaned, m_format);
-    // English month names first, then the desktop language's (dates other code wrote with it).
-    for (const QLocale& locale : {c, QLocale()})
-        for (qsizetype i = 0; !date.isValid() && i < formats.size(); ++i)
-            date = formats[i].contains(QLatin1Char('h')) ? locale.toDateTime(cleaned, formats[i]).date()
-                                                         : locale.toDate(cleaned, formats[i]);
+    // The shown language's month names first, then English ones (typed, or shown before the
+    // language changed).
+    QDate date = platform::ReadShownDate(cleaned, m_format);
+    for (qsizetype i = 0; !date.isValid() && i < formats.size(); ++i)
+        date = platform::ReadShownDate(cleaned, formats[i]);
     return date;
 }
 

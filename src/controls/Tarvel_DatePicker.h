@@ -4,15 +4,15 @@
 //
 // - DateSelected is the date shown; a null QDate shows a blank field (the starting state).
 // - The field accepts typed dates when Enter is pressed or the focus leaves it: the display format,
-//   "d MMM yyyy", "dd MMM yyyy", "d-MMM-yyyy", ISO "yyyy-MM-dd" and "d/M/yyyy"; month names are the
-//   English abbreviations in any letter case, or the desktop language's. A blank field selects no
+//   "d MMM yyyy", "dd MMM yyyy", "d-MMM-yyyy", ISO "yyyy-MM-dd" and "d/M/yyyy"; month names are those of
+//   the language shown (platform/ShownDates) or the English abbreviations, in any letter case. A blank field selects no
 //   date; text that is no date (or an impossible one, "31 Feb 2026") stays in the field and leaves
 //   DateSelected as it was: TextIsDate() tells the window, which refuses it.
 // - In the popup: OK (or Enter / a double click in the calendar) selects the calendar's date,
 //   closes the popup and raises OKDown; Today selects today's date and closes; Escape or a click
 //   outside closes without a change. Alt+Down or F4 in the field opens the popup.
-// - Dates are shown with the English month abbreviations whatever the desktop's language, so the
-//   texts the windows write (for example into a grid) read back the same.
+// - Dates are shown with the month names of the language start-up chose, and the calendar speaks
+//   it; the texts the windows write (for example into a grid) read back the same.
 #include <QDate>
 #include <QWidget>
 

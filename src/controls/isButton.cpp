@@ -1,5 +1,7 @@
 #include "controls/isButton.h"
 
+#include "platform/ScreenColours.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -14,8 +16,8 @@
 namespace {
 constexpr int kIconTextGap = 4;
 
-// Built-in pictures for the names the style has no picture for, drawn in a neutral dark grey so
-// they read on light and dark buttons alike.
+// Built-in pictures for the names the style has no picture for, drawn in the buttons' text colour
+// (softened), so they read on light and dark buttons alike.
 using Drawing = std::function<void(QPainter&, const QRectF&)>;
 
 QIcon drawnIcon(const Drawing& draw) {
@@ -25,7 +27,7 @@ QIcon drawnIcon(const Drawing& draw) {
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x45, 0x4a, 0x50), size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(platform::SymbolColour(QApplication::palette(), QPalette::Button), size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         const qreal m = size / 8.0;
         draw(p, QRectF(m, m, size - 2 * m, size - 2 * m));

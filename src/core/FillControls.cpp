@@ -1,5 +1,7 @@
-// The access routines that fill and read widgets: the one place where storage meets the toolkit.
+#include "core/FillControls.h"
+
 #include "controls/FlexGrid.h"
+#include "platform/ShownDates.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
@@ -7,7 +9,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QListWidget>
-#include <QLocale>
 
 void FillLookupCombo(QComboBox* combo, const QString& table, const QString& column, const QString& firstItem,
                      const QString& orderColumn) {
@@ -37,11 +38,10 @@ QString cellText(const Recordset& rs, int field, int type, bool withTime) {
     const QVariant v = rs.Value(field);
     if (IsNull(v))
         return type <= adDouble ? QStringLiteral("0") : QString();
-    // English month abbreviations whatever the desktop's language, as the date picker and the wear
-    // log write them, so a grid never mixes two languages.
+    // Month names in the language shown, as the date picker and the wear log write them, so a grid
+    // never mixes two languages; the wear log reads its cells back with the date picker.
     if (type == adDate && v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
-        return QLocale::c().toString(v.toDateTime(), withTime ? QStringLiteral("dd-MMM-yyyy hh:mm")
-                                                              : QStringLiteral("dd MMM yyyy"));
+        return withTime ? platform::ShownDateTime(v.toDateTime()) : platform::ShownDate(v.toDateTime().date());
     return NzText(v).toString();
 }
 

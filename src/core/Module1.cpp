@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileWrite.h"
 #include "platform/ModuleIni.h"
+#include "platform/ScreenColours.h"
 #include "platform/SingleInstance.h"
 #include "storage/DataAccess.h"
 #include "storage/DatabaseFile.h"
@@ -267,13 +268,16 @@ bool InitVisualStyles() {
     if (!app)
         return false;
     bool ok = true;
-    // One look on every desktop: Fusion with its own light palette, whatever the desktop's theme.
+    // One look on every desktop: Fusion, in the desktop's colours where its theme gives them (a
+    // dark scheme stays dark) and in Fusion's own light palette elsewhere.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
-        QPalette palette = fusion->standardPalette();
-        palette.setColor(QPalette::Highlight, QColor(0x2f, 0x7d, 0xb8));
-        palette.setColor(QPalette::Link, QColor(0x1f, 0x6f, 0xb0));
-        QApplication::setPalette(palette);
+        if (!platform::IsDarkPalette(QApplication::palette())) {
+            QPalette palette = QApplication::palette();
+            palette.setColor(QPalette::Highlight, QColor(0x2f, 0x7d, 0xb8));
+            palette.setColor(QPalette::Link, QColor(0x1f, 0x6f, 0xb0));
+            QApplication::setPalette(palette);
+        }
     } else {
         ok = false;
     }

@@ -16,6 +16,9 @@ inline constexpr SettingKey MainLeft{"ClosetryMain", "MainLeft", "500"};
 inline constexpr SettingKey MainHeight{"ClosetryMain", "MainHeight", "8000"};
 inline constexpr SettingKey MainWidth{"ClosetryMain", "MainWidth", "10780"};
 inline constexpr SettingKey MainState{"ClosetryMain", "MainState", "2"};
+inline constexpr SettingKey MainScreen{"ClosetryMain", "MainScreen", ""}; // ScreenId of the last close
+// The main window's place on each screen: key MainPlacePrefix + ScreenId, "left,top,width,height,state".
+inline constexpr const char* MainPlacePrefix = "MainPlace ";
 inline constexpr SettingKey Grid1Width{"ClosetryMain", "Grid1Width", "8000"};
 inline constexpr SettingKey Grid2Width{"ClosetryMain", "Grid2Width", "2500"};
 inline constexpr SettingKey Picture1Height{"ClosetryMain", "Picture1Height", "6000"};

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Placement.h"
+#include "platform/ShownDates.h"
 #include "platform/Twips.h"
 
 #include <QHeaderView>
@@ -105,7 +106,7 @@ void PlacedDialog::done(int result) {
 }
 
 QString ShownDay(const QDate& day, const QString& none) {
-    return day.isValid() ? QLocale().toString(day, QStringLiteral("dd MMM yyyy")) : none;
+    return day.isValid() ? platform::ShownDate(day) : none;
 }
 
 QString MoneyText(double amount) {

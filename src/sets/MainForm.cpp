@@ -16,6 +16,7 @@
 #include "core/Captions.h"
 #include "core/FillControls.h"
 #include "core/Settings.h"
+#include "core/WindowPlaces.h"
 #include "core/frmAbout.h"
 #include "core/frmSettings.h"
 #include "core/frmSplash.h"
@@ -263,9 +264,7 @@ void MainForm::CreateControls() {
     Shape2 = new QFrame(central);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setAutoFillBackground(true);
-    QPalette shapePalette = Shape2->palette();
-    shapePalette.setColor(QPalette::Window, shapePalette.color(QPalette::AlternateBase));
-    Shape2->setPalette(shapePalette);
+    Shape2->setBackgroundRole(QPalette::AlternateBase);
 
     Frame1 = new QFrame(central);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -359,9 +358,7 @@ void MainForm::CreateControls() {
     Label10 = new QLabel(frmAbout::WebAddress(), central);
     Label10->setObjectName(QStringLiteral("Label10"));
     Label10->setCursor(Qt::PointingHandCursor);
-    QPalette linkPalette = Label10->palette();
-    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
-    Label10->setPalette(linkPalette);
+    Label10->setForegroundRole(QPalette::Link);
     QFont linkFont = Label10->font();
     linkFont.setUnderline(true);
     Label10->setFont(linkFont);
@@ -458,14 +455,13 @@ void MainForm::PlaceWindow() {
     const QRect fallback(TwipsToPixelsX(DefaultOf(keys::MainLeft)), TwipsToPixelsY(DefaultOf(keys::MainTop)),
                          TwipsToPixelsX(DefaultOf(keys::MainWidth)),
                          TwipsToPixelsY(DefaultOf(keys::MainHeight)));
-    const QRect placed = platform::UsableWindowRect(QPoint(TwipsToPixelsX(ReadSettingLong(keys::MainLeft)),
-                                                           TwipsToPixelsY(ReadSettingLong(keys::MainTop))),
-                                                    QSize(TwipsToPixelsX(ReadSettingLong(keys::MainWidth)),
-                                                          TwipsToPixelsY(ReadSettingLong(keys::MainHeight))),
-                                                    fallback, least);
+    const platform::WindowPlace stored = ReadMainWindowPlace();
+    const QRect placed = platform::UsableWindowRect(
+        QPoint(TwipsToPixelsX(stored.frame.left()), TwipsToPixelsY(stored.frame.top())),
+        QSize(TwipsToPixelsX(stored.frame.width()), TwipsToPixelsY(stored.frame.height())), fallback, least);
     move(placed.topLeft());
     resize(placed.size());
-    setWindowState(ToDouble(ReadSetting(keys::MainState)) == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    setWindowState(stored.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 
     // Pane sizes: no smaller than a divider drag can make them, no wider or higher than a screen.
     const QSize screen = ScreenTwips();
@@ -1098,15 +1094,7 @@ bool MainForm::Form_QueryUnload() {
         return false;
     // Writing the settings never fails visibly.
     try {
-        const Qt::WindowStates state = windowState();
-        const int stateNumber = (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
-        WriteSetting(keys::MainState, stateNumber);
-        if (stateNumber == 0 && !(state & Qt::WindowFullScreen)) {
-            WriteSetting(keys::MainTop, PixelsToTwipsY(pos().y()));
-            WriteSetting(keys::MainLeft, PixelsToTwipsX(pos().x()));
-            WriteSetting(keys::MainHeight, PixelsToTwipsY(height()));
-            WriteSetting(keys::MainWidth, PixelsToTwipsX(width()));
-        }
+        WriteMainWindowPlace(this);
         for (int i = 0; i < int(kGridColumns.size()) && i < DataGrid1->Cols(); ++i)
             WriteSetting(keys::MainGridCol(i), DataGrid1->ColWidth(i));
         WriteSetting(keys::Grid1Width, grid1Width_);

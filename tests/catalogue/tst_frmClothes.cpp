@@ -139,10 +139,6 @@ private slots:
         const int hat = AddGarment(QStringLiteral("Hat"));
         AddSet(QStringLiteral("Winter walk"), {coat, hat}, {QDate(2024, 1, 5), QDate(2024, 2, 7)});
         AddSet(QStringLiteral("Autumn"), {coat}, {QDate(2024, 2, 7), QDate(2023, 10, 1)});
-        // English month names, as the wear log writes them, on a desktop in another language too.
-        const QLocale desktop;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const auto restore = qScopeGuard([&] { QLocale::setDefault(desktop); });
         const auto w = open();
         QCOMPARE(w->tekKey, coat);
         QCOMPARE(w->lblName->text(), QStringLiteral("Coat"));

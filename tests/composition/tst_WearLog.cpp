@@ -24,6 +24,7 @@
 #include <memory>
 
 using namespace panels_fixture;
+using namespace Qt::StringLiterals;
 using preview_fixture::AddSet;
 
 namespace {
@@ -47,6 +48,17 @@ QList<int> RowKeys(const QList<QPair<int, QDate>>& rows) {
 QPoint CellCentre(FlexGrid* grid, int row) {
     const QRect cell = grid->visualItemRect(grid->item(row - 1, 1));
     return grid->viewport()->mapTo(grid, cell.center());
+}
+
+// The set's dates as the database holds them, in date order.
+QStringList StoredDateTexts(int set) {
+    storage::Connection db(StandardConnectionString());
+    return storage::RunBound(db,
+                             QStringLiteral("SELECT group_concat(DateUsing, '|') FROM "
+                                            "(SELECT DateUsing FROM KitUsing WHERE KitKey=? ORDER BY DateUsing)"),
+                             {set})
+        .toString()
+        .split(u'|');
 }
 
 const QDate kMarch(2024, 3, 5);
@@ -75,6 +87,8 @@ private slots:
     void editTakesTheKeyboard();
     void impossibleDateIsRefused();
     void storedDateBeyondTheCalendarIsKept();
+    void monthNamesInTheChosenLanguage_data();
+    void monthNamesInTheChosenLanguage();
 
 private:
     std::unique_ptr<TestFolders> folders_;
@@ -101,6 +115,7 @@ void TestWearLog::init() {
 void TestWearLog::cleanup() {
     host_.reset();
     folders_.reset();
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestWearLog::loadedGrid_data() {
@@ -406,6 +421,50 @@ void TestWearLog::storedDateBeyondTheCalendarIsKept() {
                                {set_})
                  .toString(),
              QStringLiteral("10000-01-01 00:00:00|2024-03-05 00:00:00")); // in the grid's order
+}
+
+// The month names on screen follow the language start-up installs (the default locale); the
+// calendar speaks it too. What is stored stays the same in every language, and dates shown in one
+// read back when the log is written.
+void TestWearLog::monthNamesInTheChosenLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("shown"); // the two stored dates, then the picked one
+    QTest::newRow("English") << QStringLiteral("en")
+                             << QStringList{u"02 Jan 2023"_s, u"05 Mar 2024"_s, u"07 Jun 2024"_s};
+    QTest::newRow("German") << QStringLiteral("de")
+                            << QStringList{u"02 Jan. 2023"_s, u"05 März 2024"_s, u"07 Juni 2024"_s};
+    QTest::newRow("French") << QStringLiteral("fr")
+                            << QStringList{u"02 janv. 2023"_s, u"05 mars 2024"_s, u"07 juin 2024"_s};
+    QTest::newRow("Russian") << QStringLiteral("ru")
+                             << QStringList{u"02 янв. 2023"_s, u"05 мар. 2024"_s, u"07 июн. 2024"_s};
+}
+
+void TestWearLog::monthNamesInTheChosenLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, shown);
+    QLocale::setDefault(QLocale(language));
+    host_.reset(); // the windows are made after start-up has chosen the language
+    host_ = std::make_unique<PanelHost>();
+    log_ = host_->panels->wearLog;
+    grid_ = log_->DataGrid3;
+    const QStringList storedBefore = StoredDateTexts(set_);
+
+    host_->selectSet(set_);
+    QCOMPARE(grid_->TextMatrix(1, 1), shown[0]);
+    QCOMPARE(grid_->TextMatrix(2, 1), shown[1]);
+    grid_->SetCol(1);
+    grid_->SetRow(3);
+    log_->cmdEditWhen->click();
+    log_->DatePicker1->SetDateSelected(kPicked);
+    QCOMPARE(log_->DatePicker1->lineEdit()->text(), shown[2]);
+    QCOMPARE(log_->DatePicker1->findChild<QCalendarWidget*>()->locale().language(), QLocale(language).language());
+    grid_->SetRow(1);
+    QCOMPARE(grid_->TextMatrix(3, 1), shown[2]);
+
+    // Written as in every language: the same stored texts, and the picked date added.
+    host_->selectSet(other_);
+    QCOMPARE(Dates(WearRows(set_)), (QList<QDate>{kJanuary, kMarch, kPicked}));
+    QCOMPARE(StoredDateTexts(set_), storedBefore + QStringList{u"2024-06-07 00:00:00"_s});
 }
 
 QTEST_MAIN(TestWearLog)

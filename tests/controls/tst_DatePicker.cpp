@@ -66,16 +66,13 @@ void TestDatePicker::displayFormat() {
     QFETCH(QString, format);
     QFETCH(QDate, date);
     QFETCH(QString, shown);
-    // The desktop's language must not change the month names the windows write and read back.
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Tarvel_DatePicker picker;
     if (!format.isEmpty())
         picker.SetFormat(format);
     picker.SetDateSelected(kStart);
     QSignalSpy changed(&picker, &Tarvel_DatePicker::DateChanged);
     picker.SetDateSelected(date);
-    QLocale::setDefault(saved);
 
     QCOMPARE(picker.lineEdit()->text(), shown);
     QCOMPARE(picker.DateSelected(), date);

@@ -10,8 +10,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QListWidget>
-#include <QLocale>
-#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -117,10 +115,6 @@ void TestFillControls::fillGrid() {
     FlexGrid grid;
     grid.SetCols(9);
     grid.SetRows(20);
-    // Month names stay English on a desktop in another language.
-    const QLocale desktop;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(desktop); });
     FillGrid(rs, &grid, false);
     QCOMPARE(grid.Rows(), 4);
     QCOMPARE(grid.Cols(), 6);

@@ -113,6 +113,92 @@ private slots:
         QCOMPARE(UsableWindowRect(place, size, QRect(33, 33, 719, 533), QSize(640, 480)), expected);
     }
 
+    // Two monitors side by side, the laptop's the primary; the settings file keeps places for
+    // some screens. The window opens with the place of the screen it was closed on while that
+    // screen is there, else with one of a screen that is left; "" means the common keys.
+    void placeChosenPerScreen_data() {
+        QTest::addColumn<QList<int>>("present"); // indexes into the known screens, primary first
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString laptop = ScreenId(QStringLiteral("eDP-1"), QRect(0, 0, 1920, 1200));
+        const QString monitor = ScreenId(QStringLiteral("HDMI-1"), QRect(1920, 0, 2560, 1440));
+        const QString resized = ScreenId(QStringLiteral("HDMI-1"), QRect(1920, 0, 1920, 1080));
+        QTest::newRow("one screen, no per-screen keys yet") << QList<int>{0} << QString() << QStringList() << QString();
+        QTest::newRow("one screen, closed on it") << QList<int>{0} << laptop << QStringList{laptop} << QString();
+        QTest::newRow("two screens, closed on the monitor")
+            << QList<int>{0, 1} << monitor << QStringList{laptop, monitor} << monitor;
+        QTest::newRow("two screens, closed on the laptop")
+            << QList<int>{0, 1} << laptop << QStringList{laptop, monitor} << laptop;
+        QTest::newRow("monitor unplugged: where it was on the laptop")
+            << QList<int>{0} << monitor << QStringList{laptop, monitor} << laptop;
+        QTest::newRow("monitor unplugged, never closed on the laptop")
+            << QList<int>{0} << monitor << QStringList{monitor} << QString();
+        QTest::newRow("monitor at another resolution is another screen")
+            << QList<int>{0, 2} << monitor << QStringList{laptop, monitor} << laptop;
+        QTest::newRow("two screens, file from before the places per screen")
+            << QList<int>{0, 1} << QString() << QStringList() << QString();
+        QTest::newRow("two screens, closed on the monitor before: its place")
+            << QList<int>{0, 1} << QString() << QStringList{monitor} << monitor;
+    }
+    void placeChosenPerScreen() {
+        QFETCH(QList<int>, present);
+        QFETCH(QString, last);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, expected);
+        const QList<QRect> known = {QRect(0, 0, 1920, 1200), QRect(1920, 0, 2560, 1440), QRect(1920, 0, 1920, 1080)};
+        const QStringList names = {QStringLiteral("eDP-1"), QStringLiteral("HDMI-1"), QStringLiteral("HDMI-1")};
+        QList<ScreenArea> screens;
+        for (int i : present)
+            screens.append({ScreenId(names[i], known[i]), known[i], known[i].adjusted(0, 32, 0, 0)});
+        const auto hasPlace = [&stored](const QString& id) { return stored.contains(id); };
+        QCOMPARE(ChooseStoredScreen(last, screens, hasPlace), expected);
+    }
+
+    // The window is counted on the screen that shows most of it, and a stored place on the second
+    // screen stays there while that screen is present.
+    void windowOnTheSecondScreen() {
+        const QRect laptop(0, 0, 1920, 1200);
+        const QRect monitor(1920, 0, 2560, 1440);
+        const QList<ScreenArea> screens = {{ScreenId(QStringLiteral("eDP-1"), laptop), laptop, laptop},
+                                           {ScreenId(QStringLiteral("HDMI-1"), monitor), monitor, monitor}};
+        QCOMPARE(ScreenIdOf(QRect(1700, 100, 1000, 700), screens), screens[1].id);
+        QCOMPARE(ScreenIdOf(QRect(100, 100, 1000, 700), screens), screens[0].id);
+        QCOMPARE(ScreenIdOf(QRect(-5000, 100, 1000, 700), screens), QString());
+        const QRect fallback(33, 33, 719, 533);
+        QCOMPARE(UsableWindowRect(QPoint(2500, 200), QSize(1000, 700), fallback, QSize(640, 480), {laptop, monitor}),
+                 QRect(2500, 200, 1000, 700));
+        // The same place with the monitor gone falls back onto the laptop's screen.
+        QCOMPARE(UsableWindowRect(QPoint(2500, 200), QSize(1000, 700), fallback, QSize(640, 480), {laptop}),
+                 QRect(33, 33, 1000, 700));
+    }
+
+    void screenIdsAreKeys() {
+        QCOMPARE(ScreenId(QStringLiteral("HDMI-1"), QRect(1920, 0, 2560, 1440)), QStringLiteral("HDMI-1@2560x1440+1920+0"));
+        QCOMPARE(ScreenId(QStringLiteral("Dell [U2720]=x"), QRect(-1920, -10, 1920, 1080)),
+                 QStringLiteral("Dell__U2720__x@1920x1080-1920-10"));
+        QCOMPARE(ScreenId(QString(), QRect(0, 0, 800, 600)), QStringLiteral("screen@800x600+0+0"));
+    }
+
+    void placeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("written") << WindowPlaceText({QRect(-300, 45, 10780, 8000), 2}) << true;
+        QTest::newRow("blanks") << QStringLiteral(" 1, 2 ,3,4, 0") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("four numbers") << QStringLiteral("1,2,3,4") << false;
+        QTest::newRow("not a number") << QStringLiteral("1,2,x,4,0") << false;
+        QTest::newRow("no width") << QStringLiteral("1,2,0,4,0") << false;
+    }
+    void placeTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const auto place = ParseWindowPlace(text);
+        QCOMPARE(place.has_value(), valid);
+        if (valid)
+            QCOMPARE(ParseWindowPlace(WindowPlaceText(*place))->frame, place->frame);
+    }
+
     void largestScreen() { QCOMPARE(LargestScreenSize(), QSize(800, 800)); }
 
     void twipsRoundTrip() {
