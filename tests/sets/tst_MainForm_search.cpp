@@ -10,6 +10,7 @@
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QtTest>
@@ -34,6 +35,7 @@ private slots:
     void shownSetStaysCurrentWhileFound();
     void escapeEmptiesTheBoxAndRestoresTheList();
     void ctrlFGoesToTheSearchBox();
+    void captionNamesTheSearch();
 
 private:
     // The window over the catalogue of addCatalogue, shown and active.
@@ -198,6 +200,18 @@ void TestMainFormSearch::ctrlFGoesToTheSearchBox() {
     // Typing replaces the selected search.
     QTest::keyClicks(form->txtSearch, QStringLiteral("beach"));
     QTRY_COMPARE(GridColumn(form->DataGrid1, 1), QStringList{QStringLiteral("Beach")});
+}
+
+void TestMainFormSearch::captionNamesTheSearch() {
+    open();
+    QCOMPARE(form->txtSearch->placeholderText(), QStringLiteral("Search"));
+    QCOMPARE(form->mnuFind->text(), QStringLiteral("Search"));
+    form.reset();
+    CaptionText[39] = QStringLiteral("Поиск");
+    open();
+    QCOMPARE(form->txtSearch->placeholderText(), QStringLiteral("Поиск"));
+    QCOMPARE(form->mnuFind->text(), QStringLiteral("Поиск"));
+    QCOMPARE(form->mnuFind->shortcut(), QKeySequence(QKeySequence::Find));
 }
 
 QTEST_MAIN(TestMainFormSearch)
