@@ -7,9 +7,11 @@
 //   brisken-zuzaror-ezezezeru --import-photos FILE|FOLDER...            new garments, no window
 #include "catalogue/GarmentWear.h"
 #include "catalogue/PhotoImporter.h"
+#include "catalogue/StatisticsOpener.h"
 #include "core/Module1.h"
 #include "insights/CsvExport.h"
 #include "insights/InsightsStore.h"
+#include "insights/frmStatistics.h"
 #include "platform/AppGlobals.h"
 #include "sets/MainForm.h"
 
@@ -57,6 +59,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("brisken-zuzaror-ezezezeru"));
     // The garment list shows every garment's wear as the insights work it out.
     SetGarmentWearSource([] { return InsightsStore::WearOfAllGarments(); });
+    // The garment list opens the statistics window, and the garment clicked there.
+    SetStatisticsOpener([](QWidget* parent) {
+        frmStatistics statistics(parent);
+        statistics.ShowModal();
+        return statistics.pbGarmentKey;
+    });
     MainForm* window = nullptr;
     const bool started = Main([&window] { return window = new MainForm; });
     if (!started)

@@ -41,6 +41,38 @@ void ApplyEntry(storage::Connection& connection, Recordset& row, const QString& 
 
 } // namespace
 
+#include <QStringList>
+
+QString GarmentStore::ListQuery(int categoryKey, int locationKey, const QString& search) {
+    QStringList filter;
+    if (categoryKey > 0)
+        filter << QStringLiteral("CategoryKey=") + QString::number(categoryKey);
+    if (locationKey > 0)
+        filter << QStringLiteral("LocationKey=") + QString::number(locationKey);
+    if (const QString condition = SearchCondition(search); !condition.isEmpty())
+        filter << condition;
+    QString sql = QStringLiteral("SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
+                                 "CountUsing.CountUsing, CountSets.CountSets") +
+                  QStringLiteral(", GarmentWear.LastWorn, GarmentWear.DaysWorn, GarmentWear.CostPerWear") +
+                  QStringLiteral(" FROM ((((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) "
+                                 "LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)") +
+                  QStringLiteral(" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN "
+                                 "CountUsing ON Cloth.Pkey = CountUsing.Component) LEFT JOIN GarmentWear ON "
+                                 "Cloth.Pkey = GarmentWear.Component ");
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" where ") + filter.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY Cloth.Pkey");
+}
+
+QString GarmentStore::SearchCondition(const QString& search) {
+    const QString text = storage::SearchLiteral(search);
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("(ContainsNoCase(Cloth.Cloth, %1) OR ContainsNoCase(Category.Category, %1) OR "
+                          "ContainsNoCase(Location.Location, %1) OR ContainsNoCase(Cloth.Comments, %1))")
+        .arg(text);
+}
+
 GarmentStore::Usage GarmentStore::UsageOf(int garmentKey) {
     storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     Usage usage;

@@ -11,6 +11,14 @@ class Recordset;
 
 class GarmentStore {
 public:
+    // The garment list's query: every garment with its category, location, counts and wear, of a
+    // category and a location (0: any) and holding the search text in its name, category,
+    // location or comments, the case of every letter aside (blank: any); in key order. The wear
+    // columns come from the connection's table GarmentWear, filled before the query runs.
+    static QString ListQuery(int categoryKey, int locationKey, const QString& search);
+    // The condition that keeps the garments the search text finds ("" for a blank text).
+    static QString SearchCondition(const QString& search);
+
     struct Usage {
         int sets = 0;      // clothing sets that hold the garment
         int daysWorn = 0;  // distinct days on which one of them was worn

@@ -7,6 +7,8 @@
 #include "catalogue/GarmentWear.h"
 #include "catalogue/PhotoImport.h"
 #include "catalogue/PhotoImporter.h"
+#include "catalogue/SearchBox.h"
+#include "catalogue/StatisticsOpener.h"
 #include "catalogue/frmEdit.h"
 #include "catalogue/frmPictureViewer.h"
 #include "controls/FlexGrid.h"
@@ -162,6 +164,22 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     placeTwips(cmdSelect0, 3140, 600, 1000, 400);
     placeTwips(cmdNewPhotos, 1080, 600, 1000, 400);
 
+    // The search box under the buttons, the statistics beside it when they can be shown.
+    txtSearch = new SearchBox(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setToolTip(QStringLiteral("Garments whose name, category, location or comments hold this text "
+                                         "(Ctrl+F; Escape empties it)"));
+    cmdStatistics = makeButton(this, "cmdStatistics", "S&tatistics", "");
+    const bool statistics = static_cast<bool>(StatisticsOpenerInUse());
+    cmdStatistics->setVisible(statistics);
+    placeTwips(txtSearch, 50, 1170, statistics ? 3060 : 4090, 360);
+    placeTwips(cmdStatistics, 3140, 1150, 1000, 400);
+    mnuFind = new QAction(QStringLiteral("Search"), this);
+    mnuFind->setObjectName(QStringLiteral("mnuFind"));
+    mnuFind->setShortcut(QKeySequence::Find);
+    mnuFind->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuFind);
+
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 4200, 30, 4400, 1080);
@@ -182,7 +200,7 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
 
     DataGrid1 = new FlexGrid(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    placeTwips(DataGrid1, 50, 1200, 9550, 2800);
+    placeTwips(DataGrid1, 50, 1620, 9550, 2800);
 
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -242,7 +260,9 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     setTabOrder(cmdHelp, cmdSelect0);
     setTabOrder(cmdSelect0, cmbCategory);
     setTabOrder(cmbCategory, cmbLocation);
-    setTabOrder(cmbLocation, DataGrid1);
+    setTabOrder(cmbLocation, txtSearch);
+    setTabOrder(txtSearch, cmdStatistics);
+    setTabOrder(cmdStatistics, DataGrid1);
     setTabOrder(DataGrid1, lstDressed);
     setTabOrder(lstDressed, lstUsing);
 
@@ -262,6 +282,11 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     connect(mnuPhotoFiles, &QAction::triggered, this, &frmClothes::mnuPhotoFiles_Click);
     connect(mnuPhotoFolder, &QAction::triggered, this, &frmClothes::mnuPhotoFolder_Click);
     connect(mnuPastePicture, &QAction::triggered, this, &frmClothes::mnuPastePicture_Click);
+    connect(txtSearch, &SearchBox::Search, this, &frmClothes::txtSearch_Change);
+    // Enter hands the keys to the list.
+    connect(txtSearch, &SearchBox::Entered, DataGrid1, [this] { DataGrid1->setFocus(Qt::OtherFocusReason); });
+    connect(mnuFind, &QAction::triggered, this, &frmClothes::mnuFind_Click);
+    connect(cmdStatistics, &QPushButton::clicked, this, &frmClothes::cmdStatistics_Click);
     setAcceptDrops(true);
 
     resize(platform::TwipsToPixelsX(9750), platform::TwipsToPixelsY(7200));
@@ -311,6 +336,7 @@ void frmClothes::Form_Load() {
         sortDirection_.clear();
         sortClause_.clear();
         pctSort->hide();
+        ClearSearch();
 
         // The saved list positions; one beyond the list leaves that combo without a selection, which
         // is no filter. The list is then filled once, with the counts, whatever was restored.
@@ -332,22 +358,24 @@ void frmClothes::Form_Load() {
     }
 }
 
+int frmClothes::RowOfKey(int garmentKey) const {
+    for (int row = 1; row < DataGrid1->Rows(); ++row)
+        if (ToLong(DataGrid1->TextMatrix(row, 0)) == garmentKey)
+            return row;
+    return -1;
+}
+
 void frmClothes::ShowGarmentRow(int garmentKey) {
     if (garmentKey <= 0)
         return;
-    const auto rowOf = [this, garmentKey] {
-        for (int row = 1; row < DataGrid1->Rows(); ++row)
-            if (ToLong(DataGrid1->TextMatrix(row, 0)) == garmentKey)
-                return row;
-        return -1;
-    };
-    int row = rowOf();
+    int row = RowOfKey(garmentKey);
     if (row < 0) {
-        // A filter hides the garment: the list shows every garment instead.
+        // A filter or the search hides the garment: the list shows every garment instead.
         cmbCategory->setCurrentIndex(-1);
         cmbLocation->setCurrentIndex(-1);
+        ClearSearch();
         RefillList(0, 0);
-        row = rowOf();
+        row = RowOfKey(garmentKey);
     }
     if (row > 0) {
         DataGrid1->SetRow(row);
@@ -375,26 +403,7 @@ void frmClothes::FillFilterCombos() {
 }
 
 void frmClothes::RefillList(int categoryKey, int locationKey) {
-    QString filter;
-    if (categoryKey > 0)
-        filter = QStringLiteral("CategoryKey=") + QString::number(categoryKey);
-    if (locationKey > 0) {
-        if (!filter.isEmpty())
-            filter += QStringLiteral(" AND ");
-        filter += QStringLiteral("LocationKey=") + QString::number(locationKey);
-    }
-    QString sql = QStringLiteral("SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
-                                 "CountUsing.CountUsing, CountSets.CountSets") +
-                  QStringLiteral(", GarmentWear.LastWorn, GarmentWear.DaysWorn, GarmentWear.CostPerWear") +
-                  QStringLiteral(" FROM ((((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) "
-                                 "LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)") +
-                  QStringLiteral(" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN "
-                                 "CountUsing ON Cloth.Pkey = CountUsing.Component) LEFT JOIN GarmentWear ON "
-                                 "Cloth.Pkey = GarmentWear.Component ");
-    if (!filter.isEmpty())
-        sql += QStringLiteral(" where ") + filter;
-    sql += QStringLiteral(" ORDER BY Cloth.Pkey");
-
+    const QString sql = GarmentStore::ListQuery(categoryKey, locationKey, search_);
     if (list_.IsOpen())
         list_.Close();
     PrepareWearTable();
@@ -476,6 +485,58 @@ void frmClothes::cmbCategory_Click() {
 
 void frmClothes::cmbLocation_Click() {
     cmbCategory_Click();
+}
+
+// ---- search ----
+
+// The list follows the search; the garment shown stays current while the list holds it.
+void frmClothes::txtSearch_Change(const QString& text) {
+    try {
+        search_ = text;
+        const int shown = tekKey;
+        RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
+        const int row = RowOfKey(shown);
+        if (row > 0) {
+            DataGrid1->SetRow(row);
+            DataGrid1->SetRowSel(row);
+        }
+        if (row <= 0 || CurrentKey() != tekKey)
+            DataGrid1_SelChange();
+    } catch (const std::exception& e) {
+        ShowError(ErrorText(e));
+    }
+}
+
+bool frmClothes::ClearSearch() {
+    const bool searched = !search_.isEmpty() || !txtSearch->text().isEmpty();
+    txtSearch->Reset();
+    search_.clear();
+    return searched;
+}
+
+void frmClothes::ShowDespiteSearch(int garmentKey) {
+    if (garmentKey <= 0 || RowOfKey(garmentKey) > 0 || !ClearSearch())
+        return;
+    RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
+}
+
+void frmClothes::mnuFind_Click() {
+    txtSearch->TakeFocus();
+}
+
+void frmClothes::cmdStatistics_Click() {
+    const StatisticsOpener& opener = StatisticsOpenerInUse();
+    if (!opener)
+        return;
+    try {
+        const int key = opener(this);
+        if (key <= 0)
+            return;
+        ShowGarmentRow(key);
+        DataGrid1_SelChange();
+    } catch (const std::exception& e) {
+        ShowError(ErrorText(e));
+    }
 }
 
 void frmClothes::DataGrid1_SelChange() {
@@ -674,6 +735,7 @@ void frmClothes::NewGarment(const QString& photoFile) {
         return;
     try {
         FollowEditedGarment(category > 0, location > 0, editor.pbCategory, editor.pbLocation);
+        ShowDespiteSearch(editor.pbKey);
         if (editor.pbKey <= 0) {
             if (row < DataGrid1->Rows())
                 DataGrid1->SetRow(row);
@@ -710,7 +772,16 @@ void frmClothes::cmdEditC_Click() {
         return;
     try {
         FollowEditedGarment(category > 0, location > 0, editor.pbCategory, editor.pbLocation);
-        if (row < DataGrid1->Rows()) {
+        if (!search_.isEmpty()) {
+            // The search's rows move with what was edited: the garment itself stays current, shown
+            // even when it no longer matches.
+            ShowDespiteSearch(key);
+            const int edited = RowOfKey(key);
+            if (edited > 0) {
+                DataGrid1->SetRow(edited);
+                DataGrid1->SetRowSel(edited);
+            }
+        } else if (row < DataGrid1->Rows()) {
             DataGrid1->SetRow(row);
             DataGrid1->SetTopRow(topRow < DataGrid1->Rows() ? topRow : row);
         }
@@ -855,6 +926,7 @@ void frmClothes::ShowAddedGarments(const QList<int>& keys) {
     if (keys.isEmpty())
         return;
     RefillList(ComboItemKey(cmbCategory), ComboItemKey(cmbLocation));
+    ShowDespiteSearch(keys.last());
     for (int r = 1; r < DataGrid1->Rows(); ++r) {
         if (ToLong(DataGrid1->TextMatrix(r, 0)) == keys.last()) {
             DataGrid1->SetRow(r);

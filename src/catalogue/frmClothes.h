@@ -14,6 +14,11 @@
 // files, with a progress dialog whose Cancel keeps what was imported. A double click on the photo
 // opens it at full size.
 //
+// The search box txtSearch narrows the list, with the filters, to the garments whose name,
+// category, location or comments hold its text, as one types (Ctrl+F goes to it, Escape empties
+// it). cmdStatistics opens the statistics window when one was installed at start
+// (StatisticsOpener.h); a garment clicked there becomes the current row.
+//
 // Controls are placed in twips and moved by Form_Resize, as the window's layout rules give them.
 #include "storage/Recordset.h"
 
@@ -25,6 +30,7 @@
 
 class FlexGrid;
 class ImageControl;
+class SearchBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -84,6 +90,9 @@ public:
     QAction* mnuPhotoFiles;
     QAction* mnuPhotoFolder;
     QAction* mnuPastePicture;
+    SearchBox* txtSearch;
+    QAction* mnuFind;           // Ctrl+F: to the search box
+    QPushButton* cmdStatistics; // shown when a statistics window is installed
     QWidget* pctSort;
     ImageControl* imgAsc;
     ImageControl* imgDesc;
@@ -124,9 +133,18 @@ private slots:
     void mnuPhotoFiles_Click();
     void mnuPhotoFolder_Click();
     void mnuPastePicture_Click();
+    void txtSearch_Change(const QString& text);
+    void mnuFind_Click();
+    void cmdStatistics_Click();
 
 private:
     void ShowGarmentRow(int garmentKey);
+    // Empties the search box and forgets its search (the list is not refilled); true when there
+    // was one.
+    bool ClearSearch();
+    // When the search hides the garment, the search is cleared and the list refilled.
+    void ShowDespiteSearch(int garmentKey);
+    int RowOfKey(int garmentKey) const;
     // The wear figures of every garment put where the list's query joins them.
     void PrepareWearTable();
     // The grid filled from the list's rows, the wear columns as they are shown.
@@ -159,4 +177,5 @@ private:
     int headerHeight_ = 0;
     QString imageFile_;
     bool loaded_ = false;
+    QString search_; // the search the list was filled for
 };

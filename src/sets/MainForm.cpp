@@ -1,5 +1,6 @@
 #include "sets/MainForm.h"
 
+#include "catalogue/SearchBox.h"
 #include "catalogue/frmClothes.h"
 #include "catalogue/frmEdit.h"
 #include "composition/ComponentsPanel.h"
@@ -176,12 +177,7 @@ void MainForm::SetEndProgramHandler(std::function<void()> handler) {
 }
 
 QString MainForm::BaseQuery() {
-    return QStringLiteral("SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, "
-                          "Temperature.Temperature") +
-           QStringLiteral(
-               " FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN "
-               "Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON Kit.TemperatureKey = "
-               "Temperature.PKey");
+    return SetStore::BaseQuery();
 }
 
 // ---- construction ----
@@ -212,6 +208,8 @@ void MainForm::CreateMenus() {
     mnuDeleteSet = MakeAction(mnuClothing, QStringLiteral("Delete "), "mnuDeleteSet");
     mnuClothing->addSeparator();
     mnuClothList = MakeAction(mnuClothing, QStringLiteral("All Clothes"), "mnuClothList");
+    mnuFind = MakeAction(mnuClothing, CaptionOr(39, QStringLiteral("Search")), "mnuFind");
+    mnuFind->setShortcut(QKeySequence::Find);
     mnuClothing->addSeparator();
     mnuStatistics = MakeAction(mnuClothing, QStringLiteral("Statistics"), "mnuStatistics");
     mnuWhatToWear = MakeAction(mnuClothing, QStringLiteral("What to wear"), "mnuWhatToWear");
@@ -235,6 +233,7 @@ void MainForm::CreateMenus() {
     connect(mnuEditSet, &QAction::triggered, this, &MainForm::cmdEditSet_Click);
     connect(mnuDeleteSet, &QAction::triggered, this, &MainForm::cmdDelete_Click);
     connect(mnuClothList, &QAction::triggered, this, &MainForm::cmdAllCothes_Click);
+    connect(mnuFind, &QAction::triggered, this, &MainForm::mnuFind_Click);
     connect(mnuStatistics, &QAction::triggered, this, &MainForm::mnuStatistics_Click);
     connect(mnuWhatToWear, &QAction::triggered, this, &MainForm::mnuWhatToWear_Click);
     connect(mnuPackingList, &QAction::triggered, this, &MainForm::mnuPackingList_Click);
@@ -318,11 +317,17 @@ void MainForm::CreateControls() {
         lookups->addWidget(edit, 1, i * 2 + 1);
         lookups->setColumnStretch(i * 2, 1);
     }
+    // The search box right above the list it narrows.
+    txtSearch = new SearchBox(Frame1);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setToolTip(QStringLiteral("Sets whose name or comments, or one of whose garments' names, hold "
+                                         "this text (Ctrl+F; Escape empties it)"));
     auto* frameLayout = new QVBoxLayout(Frame1);
     frameLayout->setContentsMargins(0, 0, 0, 6);
     frameLayout->addLayout(commands);
     frameLayout->addLayout(filter);
     frameLayout->addLayout(lookups);
+    frameLayout->addWidget(txtSearch);
 
     DataGrid1 = new FlexGrid(central);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
@@ -378,6 +383,9 @@ void MainForm::CreateControls() {
     connect(cmdEdit, &QPushButton::clicked, this, &MainForm::cmdEdit_Click);
     connect(cmdEditW, &QPushButton::clicked, this, &MainForm::cmdEditW_Click);
     connect(cmdEditT, &QPushButton::clicked, this, &MainForm::cmdEditT_Click);
+    connect(txtSearch, &SearchBox::Search, this, &MainForm::txtSearch_Change);
+    // Enter hands the keys to the list.
+    connect(txtSearch, &SearchBox::Entered, DataGrid1, [this] { DataGrid1->setFocus(Qt::OtherFocusReason); });
     connect(picDivider1, &PaneDivider::MouseDown, this, &MainForm::picDivider1_MouseDown);
     connect(picDivider1, &PaneDivider::MouseMove, this, &MainForm::picDivider1_MouseMove);
     connect(picDivider1, &PaneDivider::MouseUp, this, &MainForm::picDivider1_MouseUp);
@@ -489,7 +497,7 @@ void MainForm::SetGridHeaders() {
 }
 
 void MainForm::ApplyCaptions() {
-    const std::array<std::pair<int, std::vector<QObject*>>, 13> captions = {{
+    const std::array<std::pair<int, std::vector<QObject*>>, 14> captions = {{
         {0, {cmdNew, mnuAddNewSet}},
         {1, {cmdEditSet, mnuEditSet}},
         {2, {cmdDelete, mnuDeleteSet}},
@@ -503,6 +511,7 @@ void MainForm::ApplyCaptions() {
         {31, {mnuSettings}},
         {33, {mnuContent}},
         {34, {mnuAbout}},
+        {39, {mnuFind}},
     }};
     for (const auto& [entry, controls] : captions)
         for (QObject* control : controls)
@@ -535,23 +544,38 @@ void MainForm::RequerySetList(bool applySort, bool blankRowWhenEmpty) {
 }
 
 void MainForm::ApplyFilter(int destinationKey, int weatherKey, int temperatureKey) {
-    SetQuery = BaseQuery();
-    QString condition;
-    auto add = [&condition](const char* column, int key) {
-        if (key <= 0)
-            return;
-        if (!condition.isEmpty())
-            condition += QStringLiteral(" AND ");
-        condition += QLatin1String(column) + QLatin1Char('=') + QString::number(key);
-    };
-    add("DestinationKey", destinationKey);
-    add("WeatherKey", weatherKey);
-    add("TemperatureKey", temperatureKey);
-    if (!condition.isEmpty())
-        SetQuery += QStringLiteral(" where ") + condition;
+    filter_.destinationKey = destinationKey;
+    filter_.weatherKey = weatherKey;
+    filter_.temperatureKey = temperatureKey;
+    SetQuery = SetStore::ListQuery(filter_);
     // The list keeps the order its sort arrow shows.
     RequerySetList(true, true);
     FollowCurrentRow();
+}
+
+// ---- search ----
+
+// The list follows the search, within the filter; the set shown stays current while the list
+// holds it.
+void MainForm::txtSearch_Change(const QString& text) {
+    RunHandler([this, text] {
+        filter_.search = text;
+        SetQuery = SetStore::ListQuery(filter_);
+        RequerySetList(true, true);
+        if (GridHasSet(CurrentSetKey))
+            ReturnToShownSet();
+        else
+            FollowCurrentRow();
+    });
+}
+
+void MainForm::ClearSearch() {
+    txtSearch->Reset();
+    filter_.search.clear();
+}
+
+void MainForm::mnuFind_Click() {
+    txtSearch->TakeFocus();
 }
 
 void MainForm::RefreshSetList() {
@@ -852,6 +876,7 @@ void MainForm::mnuWhatToWear_Click() {
                 for (QComboBox* combo : {cmbDestination, cmbWeather, cmbTemperature})
                     combo->setCurrentIndex(0);
                 lblFilter->clear();
+                ClearSearch();
                 ApplyFilter(0, 0, 0);
             }
             ReloadAndSelect(wear.pbKitKey);

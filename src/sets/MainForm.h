@@ -3,9 +3,14 @@
 // the frame frmSet on the right, and the commands for sets, lookup lists, the filter, backup and
 // restore, settings and help. The panels of the selected set (components, canvas, wear log) are
 // SetPanels inside frmSet; the window owns their shared state and drives them.
+//
+// The search box txtSearch narrows the set list, with the filter, to the sets whose name or
+// comments, or one of whose garments' names, hold its text, as one types (Ctrl+F goes to it,
+// Escape empties it).
 #include "composition/PaneDivider.h"
 #include "composition/SetPanelState.h"
 #include "core/FillControls.h"
+#include "sets/SetStore.h"
 #include "storage/Recordset.h"
 
 #include <QMainWindow>
@@ -21,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class SearchBox;
 class SetPanels;
 
 // SetPanelState: CurrentSetKey, ComponentsChanged, WearLogChanged. DividerDrag: Dragging and
@@ -86,6 +92,7 @@ public:
     QComboBox* cmbDestination;
     QComboBox* cmbWeather;
     QComboBox* cmbTemperature;
+    SearchBox* txtSearch;
     QPushButton* cmdEdit;
     QPushButton* cmdEditW;
     QPushButton* cmdEditT;
@@ -113,6 +120,7 @@ public:
     QAction* mnuEditSet;
     QAction* mnuDeleteSet;
     QAction* mnuClothList;
+    QAction* mnuFind; // Ctrl+F: to the search box
     // Insights: the statistics window, what to wear, the packing list, and the CSV exports.
     QAction* mnuStatistics;
     QAction* mnuWhatToWear;
@@ -153,6 +161,8 @@ private slots:
     void mnuWhatToWear_Click();
     void mnuPackingList_Click();
     void mnuAbout_Click();
+    void mnuFind_Click();
+    void txtSearch_Change(const QString& text);
     void Label10_Click();
     void picDivider1_MouseDown(int button, int shift, int x, int y);
     void picDivider1_MouseMove(int button, int shift, int x, int y);
@@ -196,8 +206,11 @@ private:
     // The widest the set list pane can be while the set's panels keep their least width (twips).
     int ListPaneMost() const;
     void OpenSetEditor(bool isNew, int key);
+    // Empties the search box and forgets its search (the list is not requeried).
+    void ClearSearch();
 
     bool blankRow_ = false; // SetList holds the unsaved blank row of an empty list
+    SetStore::ListFilter filter_; // what SetQuery was built for
     // The width of the set list pane the user chose (twips): what the settings file keeps. A
     // window too narrow for it and the set's panels shows the pane narrower for the time being.
     int grid1Width_ = 8000;

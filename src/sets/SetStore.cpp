@@ -5,6 +5,8 @@
 #include "storage/Database.h"
 #include "storage/Recordset.h"
 
+#include <QStringList>
+
 namespace {
 
 QString KitByName(const QString& name) {
@@ -63,6 +65,41 @@ int SetStore::Save(Recordset& row, const Draft& draft, bool isNew) {
         CopyComponents(draft.copyFrom, key);
     transaction.commit();
     return key;
+}
+
+QString SetStore::BaseQuery() {
+    return QStringLiteral("SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, "
+                          "Temperature.Temperature") +
+           QStringLiteral(
+               " FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN "
+               "Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON Kit.TemperatureKey = "
+               "Temperature.PKey");
+}
+
+QString SetStore::ListQuery(const ListFilter& filter) {
+    QStringList parts;
+    const auto key = [&parts](const char* column, int value) {
+        if (value > 0)
+            parts << QLatin1String(column) + QLatin1Char('=') + QString::number(value);
+    };
+    key("DestinationKey", filter.destinationKey);
+    key("WeatherKey", filter.weatherKey);
+    key("TemperatureKey", filter.temperatureKey);
+    if (const QString search = SearchCondition(filter.search); !search.isEmpty())
+        parts << search;
+    return parts.isEmpty() ? BaseQuery()
+                           : BaseQuery() + QStringLiteral(" where ") + parts.join(QStringLiteral(" AND "));
+}
+
+QString SetStore::SearchCondition(const QString& search) {
+    const QString text = storage::SearchLiteral(search);
+    if (text.isEmpty())
+        return QString();
+    // The garments' names are looked up once for all the sets, not once per set.
+    return QStringLiteral("(ContainsNoCase(Kit.Kit, %1) OR ContainsNoCase(Kit.Comments, %1) OR Kit.PKey IN "
+                          "(SELECT KitSet.KitKey FROM KitSet JOIN Cloth ON Cloth.PKey = KitSet.Component "
+                          "WHERE ContainsNoCase(Cloth.Cloth, %1)))")
+        .arg(text);
 }
 
 void SetStore::Remove(int setKey) {

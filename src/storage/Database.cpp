@@ -36,6 +36,23 @@ int compareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
     return QString::compare(ra, rb, Qt::CaseInsensitive);
 }
 
+// ContainsNoCase(text, part): 1 when the text holds the part, letters compared without regard to
+// case as the NOCASE collation compares them (every letter, not ASCII alone); 0 for a Null text or
+// part. An empty part is in every text.
+void containsNoCase(sqlite3_context* context, int, sqlite3_value** values) {
+    const unsigned char* text = sqlite3_value_text(values[0]);
+    const int textBytes = sqlite3_value_bytes(values[0]);
+    const unsigned char* part = sqlite3_value_text(values[1]);
+    const int partBytes = sqlite3_value_bytes(values[1]);
+    if (text == nullptr || part == nullptr) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QString haystack = QString::fromUtf8(reinterpret_cast<const char*>(text), textBytes);
+    const QString needle = QString::fromUtf8(reinterpret_cast<const char*>(part), partBytes);
+    sqlite3_result_int(context, haystack.contains(needle, Qt::CaseInsensitive) ? 1 : 0);
+}
+
 // A value after "Key=": up to the next ";" that begins another "Name=" segment, so that a path
 // with a semicolon survives; surrounding blanks and apostrophes are dropped.
 QString segmentValue(const QString& text, const QRegularExpression& keyPattern) {
@@ -109,6 +126,16 @@ QString QuoteIdentifier(const QString& name) {
     return u'"' + quoted + u'"';
 }
 
+QString SearchLiteral(const QString& search) {
+    // A NUL would end the statement's text early.
+    QString text = search;
+    text = text.remove(QChar(u'\0')).trimmed();
+    if (text.isEmpty())
+        return QString();
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
 bool SettleFile(const QString& path) {
     ClosePooledConnection();
     const QString journal = path + QStringLiteral("-journal");
@@ -162,6 +189,8 @@ Connection::Connection(const QString& connectionString) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_create_collation_v2(db_, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    sqlite3_create_function_v2(db_, "ContainsNoCase", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               containsNoCase, nullptr, nullptr, nullptr);
     try {
         verify(s.password);
     } catch (...) {

@@ -47,7 +47,8 @@ class Statement;
 class Connection {
 public:
     // Opens the database the connection string names, checks that it is one of ours and that
-    // the password fits. Never creates a file.
+    // the password fits. Never creates a file. Its SQL knows the collation NOCASE and the function
+    // ContainsNoCase(text, part), both folding the case of every letter (SQLite's own fold ASCII).
     explicit Connection(const QString& connectionString);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -127,5 +128,9 @@ bool SettleFile(const QString& path);
 
 // Quotes an identifier for SQL ("name" with inner quotes doubled).
 QString QuoteIdentifier(const QString& name);
+
+// A search box's text as the part argument of ContainsNoCase: without its surrounding blanks, as a
+// quoted SQL literal ('text' with inner apostrophes doubled); "" when nothing is left to look for.
+QString SearchLiteral(const QString& search);
 
 } // namespace storage

@@ -15,6 +15,7 @@
 
 #include "CatalogueFixture.h"
 #include "ScriptedDialogs.h"
+#include "TypeText.h"
 #include "TestFolders.h"
 
 #include <QComboBox>
@@ -46,15 +47,9 @@ template <typename Window> void drive(ScriptedDialogs& dialogs, std::function<vo
     });
 }
 
-// Types any text, letters of every script included, as key presses.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 void typeInto(QComboBox* combo, const QString& text) {
     combo->lineEdit()->selectAll();
-    typeText(combo->lineEdit(), text);
+    TypeText(combo->lineEdit(), text);
 }
 
 void choose(QComboBox* combo, const QString& text) {
@@ -310,7 +305,7 @@ private slots:
         // A new category is added with its name as typed, apostrophes and other scripts included.
         const QString name = QStringLiteral("Tom's \"best\" Ünïcode 日本");
         const auto second = openEditor(true);
-        typeText(second->Text1, name);
+        TypeText(second->Text1, name);
         typeInto(second->cmbCategory, QStringLiteral("Men's Hüte"));
         QTest::mouseClick(second->OKButton, Qt::LeftButton);
         const int hats = Count(QStringLiteral("SELECT PKey FROM Category WHERE Category='Men''s Hüte'"));
