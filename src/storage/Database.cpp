@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace storage {
 namespace {
@@ -426,7 +427,16 @@ bool FileUnchangedSinceVouched(const QString& path) {
     if (!record.open(QIODevice::ReadOnly))
         return false;
     const QByteArray state = FileState(path);
-    return !state.isEmpty() && record.readAll() == state;
+    if (state.isEmpty() || record.readAll() != state)
+        return false;
+    // File times tick coarsely: a write in the tick the record was made in could leave them as
+    // recorded. Only a file last written in an earlier tick than its record is vouched for.
+    struct stat file {}, made {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 ||
+        ::stat(QFile::encodeName(record.fileName()).constData(), &made) != 0)
+        return false;
+    return std::make_pair(file.st_mtim.tv_sec, file.st_mtim.tv_nsec) <
+           std::make_pair(made.st_mtim.tv_sec, made.st_mtim.tv_nsec);
 }
 
 Connection& PooledConnection(const QString& connectionString) {
