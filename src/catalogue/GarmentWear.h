@@ -20,3 +20,5 @@ using GarmentWearSource = std::function<QHash<int, GarmentWear>()>;
 // The source of every garment's wear, by key; without one the list's wear columns stay empty.
 void SetGarmentWearSource(GarmentWearSource source);
 const GarmentWearSource& GarmentWearSourceInUse();
+// Counts the sources installed: a figure worked out from one source is stale after another.
+int GarmentWearSourceGeneration();

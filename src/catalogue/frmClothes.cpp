@@ -423,6 +423,15 @@ void frmClothes::PrepareWearTable() {
     // A table of this connection alone, refilled for every query of the list, so the wear columns
     // sort like the others.
     storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    // The figures depend on the data, the day and the source: while none of them has changed since
+    // the table was last filled on this connection, it holds them already.
+    const auto stamp = [&connection] {
+        return connection.DataStamp() + ':' + QDate::currentDate().toString(Qt::ISODate).toLatin1() + ':' +
+               QByteArray::number(GarmentWearSourceGeneration());
+    };
+    static QByteArray filledAt;
+    if (stamp() == filledAt)
+        return;
     storage::Transaction transaction(connection);
     storage::RunBound(connection, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS GarmentWear (Component INTEGER "
                                                  "PRIMARY KEY, LastWorn DATETIME, DaysWorn INTEGER, CostPerWear DOUBLE)"));
@@ -442,17 +451,21 @@ void frmClothes::PrepareWearTable() {
         }
     }
     transaction.commit();
+    filledAt = stamp();
 }
 
 void frmClothes::FillListGrid() {
     FillGrid(list_, DataGrid1, false);
     // Cost per wear to two decimals, empty when there is none (the grid shows a missing number as 0).
-    for (int row = 1; row < DataGrid1->Rows() && kCostPerWearColumn < list_.FieldCount(); ++row) {
-        list_.SetAbsolutePosition(row);
+    if (kCostPerWearColumn >= list_.FieldCount() || list_.RecordCount() == 0)
+        return;
+    list_.MoveFirst();
+    for (int row = 1; row < DataGrid1->Rows() && !list_.EOF(); ++row, list_.MoveNext()) {
         const QVariant value = list_.Value(kCostPerWearColumn);
         DataGrid1->SetTextMatrix(row, kCostPerWearColumn,
                                  IsNull(value) ? QString() : QString::number(ToDouble(value), 'f', 2));
     }
+    list_.MoveFirst();
 }
 
 void frmClothes::SetGridHeaders() {

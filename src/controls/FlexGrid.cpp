@@ -1,5 +1,6 @@
 #include "controls/FlexGrid.h"
 
+#include "controls/FlexGridModel.h"
 #include "controls/KeyCodes.h"
 #include "platform/Twips.h"
 
@@ -20,22 +21,9 @@ using platform::PixelsToTwipsY;
 using platform::TwipsToPixelsX;
 
 namespace {
-constexpr int kGeneralAlignment = 9;
 constexpr int kMinimumSectionPixels = 6;
 // Wider than any screen; a larger stored width is cut to it, so the header's sums stay in range.
 constexpr int kMaximumWidthTwips = 1000000;
-
-// Qt alignment of a column alignment code (0..8: left/centre/right by top/centre/bottom; 9: general).
-Qt::Alignment alignmentOf(int code, const QString& text) {
-    if (code < 0 || code > 8) {
-        bool number = false;
-        text.trimmed().toDouble(&number);
-        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
-    static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    static const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-    return horizontal[code / 3] | vertical[code % 3];
-}
 } // namespace
 
 // The header row, which can keep one heading's text clear of a mark laid over its right end.
@@ -108,7 +96,9 @@ private:
     FlexGrid* m_grid;
 };
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), m_header(new MarkedHeader(this)) {
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent), m_model(new FlexGridModel(this)), m_header(new MarkedHeader(this)) {
+    setModel(m_model);
     setHorizontalHeader(m_header);
     QItemSelectionModel* original = selectionModel();
     setSelectionModel(new FlexGridSelectionModel(model(), this));
@@ -150,14 +140,19 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), m_header(new MarkedH
 
 void FlexGrid::Clear() {
     ++m_silent;
-    clear();
-    setRowCount(0);
-    setColumnCount(0);
-    m_alignment.clear();
+    m_model->Reset();
     m_widthTwips.clear();
     m_rowSel = m_colSel = -1;
     --m_silent;
     SetCols(1);
+}
+
+int FlexGrid::rowCount() const {
+    return m_model->rowCount();
+}
+
+int FlexGrid::columnCount() const {
+    return m_model->columnCount();
 }
 
 int FlexGrid::Rows() const {
@@ -166,7 +161,7 @@ int FlexGrid::Rows() const {
 
 void FlexGrid::SetRows(int rows) {
     ++m_silent;
-    setRowCount(qMax(1, rows) - 1);
+    m_model->SetRowCount(qMax(1, rows) - 1);
     ensureCurrent();
     highlightRows();
     --m_silent;
@@ -180,14 +175,10 @@ void FlexGrid::SetCols(int cols) {
     cols = qMax(1, cols);
     ++m_silent;
     const int old = columnCount();
-    setColumnCount(cols);
-    m_alignment.resize(cols);
+    m_model->SetColumnCount(cols);
     m_widthTwips.resize(cols);
     for (int c = old; c < cols; ++c) {
-        // Without an item the header would show the column number.
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
         setColumnHidden(c, false);
-        m_alignment[c] = kGeneralAlignment;
         m_widthTwips[c] = -1;
     }
     ensureCurrent();
@@ -198,41 +189,21 @@ void FlexGrid::SetCols(int cols) {
 QString FlexGrid::TextMatrix(int row, int col) const {
     if (col < 0 || col >= columnCount() || row < 0 || row >= Rows())
         return QString();
-    const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return it ? it->text() : QString();
+    return row == 0 ? m_model->HeaderText(col) : m_model->Text(row - 1, col);
 }
 
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
-    QTableWidgetItem* it = cellItem(row, col, true);
-    if (!it) {
+    if (col < 0 || col >= columnCount() || row < 0 || row >= Rows()) {
         qWarning("FlexGrid::SetTextMatrix: cell (%d, %d) outside a %d x %d grid", row, col, Rows(), Cols());
         return;
     }
-    it->setText(text);
-    if (row > 0)
-        applyAlignment(it, col);
-}
-
-QTableWidgetItem* FlexGrid::cellItem(int row, int col, bool create) {
-    if (col < 0 || col >= columnCount() || row < 0 || row >= Rows())
-        return nullptr;
     if (row == 0) {
-        if (!horizontalHeaderItem(col) && create)
-            setHorizontalHeaderItem(col, new QTableWidgetItem(QString()));
-        return horizontalHeaderItem(col);
+        m_model->SetHeaderText(col, text);
+        return;
     }
-    QTableWidgetItem* it = item(row - 1, col);
-    if (!it && create) {
-        it = new QTableWidgetItem;
-        it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        setItem(row - 1, col, it);
-    }
-    return it;
-}
-
-void FlexGrid::applyAlignment(QTableWidgetItem* it, int col) const {
-    const int code = col < m_alignment.size() ? m_alignment[col] : kGeneralAlignment;
-    it->setTextAlignment(alignmentOf(code, it->text()));
+    m_model->SetText(row - 1, col, text);
+    // One repaint for a whole fill instead of a change signal per cell (a hidden grid ignores it).
+    viewport()->update();
 }
 
 // ---- columns, rows and geometry ----
@@ -315,14 +286,12 @@ int FlexGrid::RowHeight(int row) const {
 void FlexGrid::SetColAlignment(int col, int alignment) {
     if (col < 0 || col >= columnCount())
         return;
-    m_alignment[col] = alignment;
-    for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem* it = item(r, col))
-            applyAlignment(it, col);
+    m_model->SetAlignment(col, alignment);
+    viewport()->update();
 }
 
 int FlexGrid::ColAlignment(int col) const {
-    return m_alignment.value(col, kGeneralAlignment);
+    return m_model->Alignment(col);
 }
 
 // ---- current cell and selection ----
@@ -330,6 +299,18 @@ int FlexGrid::ColAlignment(int col) const {
 void FlexGrid::ensureCurrent() {
     if (rowCount() > 0 && columnCount() > 0 && !currentIndex().isValid())
         setCurrentCell(0, 0);
+}
+
+void FlexGrid::setCurrentCell(int row, int col) {
+    setCurrentIndex(m_model->index(row, col));
+}
+
+int FlexGrid::currentRow() const {
+    return currentIndex().row();
+}
+
+int FlexGrid::currentColumn() const {
+    return currentIndex().column();
 }
 
 int FlexGrid::Row() const {
@@ -473,18 +454,18 @@ void FlexGrid::reportMouseDown(QMouseEvent* event, const QPoint& gridPos) {
 
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint gridPos = viewport()->mapTo(this, event->position().toPoint());
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     reportMouseDown(event, gridPos);
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTableWidget::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     emit DblClick();
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
     m_lastMouse = viewport()->mapTo(this, event->position().toPoint());
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -505,7 +486,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
         if (!onGrip)
             reportMouseDown(press, header->viewport()->mapTo(this, press->position().toPoint()));
     }
-    return QTableWidget::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
@@ -514,11 +495,11 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
         event->accept(); // Enter belongs to the grid's KeyDown handler, not to a default button
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent* event) {
-    QTableWidget::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         emit LostFocus();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The grid control of the list windows: a table whose row 0 is the header row (fixed), as the
-// program's algorithms count rows. Geometry is in twips. Built on QTableWidget: grid row r > 0 is
-// table row r - 1; row 0 is drawn by the horizontal header.
+// program's algorithms count rows. Geometry is in twips. A table view over a FlexGridModel: grid
+// row r > 0 is the model's row r - 1; row 0 is drawn by the horizontal header from the model's
+// header texts. Filling a grid of tens of thousands of cells stores their texts and repaints once.
 //
 // Positions (ColPos, RowPos, CellLeft, CellTop, MouseDown's x and y) are measured from the grid
 // widget's own top-left corner, so "grid left + ColPos" is a position in the grid's parent.
@@ -14,10 +15,12 @@
 // silently: after a refill the first data row is current and no event has fired. While Redraw is
 // off, nothing is painted and these three events are not emitted.
 #include <QPoint>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVector>
 
-class FlexGrid : public QTableWidget {
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
@@ -28,6 +31,9 @@ public:
     void SetRows(int rows); // at least 1
     int Cols() const;
     void SetCols(int cols);
+    // Table rows and columns (rowCount() is Rows() - 1).
+    int rowCount() const;
+    int columnCount() const;
     int FixedRows() const { return 1; }
     int FixedCols() const { return 0; }
     // The layout is always one header row and no fixed column; these accept the call and keep it.
@@ -107,18 +113,19 @@ private:
     void beforeCurrentChange(const QModelIndex& next);
     void afterCurrentChange(const QModelIndex& previous);
     void ensureCurrent();
+    void setCurrentCell(int row, int col);
+    int currentRow() const;
+    int currentColumn() const;
     void highlightRows();
-    void applyAlignment(QTableWidgetItem* item, int col) const;
     void reportMouseDown(QMouseEvent* event, const QPoint& gridPos);
     void showRow(int row);
-    QTableWidgetItem* cellItem(int row, int col, bool create);
     int dataTop() const;  // pixel y of the cell area's top (below the header) in widget coordinates
     int dataLeft() const; // pixel x of the cell area's left edge in widget coordinates
 
     int m_silent = 0; // > 0 while a structural change runs: no cell events
     bool m_redraw = true;
     int m_rowSel = -1, m_colSel = -1; // -1: follow the current cell
-    QVector<int> m_alignment;         // per column, alignment codes
+    FlexGridModel* m_model;
     QVector<int> m_widthTwips;        // per column, the width last set in twips (-1: none)
     class MarkedHeader* m_header;
     QPoint m_lastMouse{-1, -1};

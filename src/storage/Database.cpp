@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace storage {
 namespace {
@@ -163,6 +164,8 @@ bool SettleFile(const QString& path) {
 }
 
 Connection::Connection(const QString& connectionString) {
+    static quint64 lastSerial = 0;
+    serial_ = ++lastSerial;
     const ConnectionSettings s = ParseConnectionString(connectionString);
     path_ = s.dataSource;
     if (path_.isEmpty())
@@ -198,6 +201,18 @@ Connection::Connection(const QString& connectionString) {
         db_ = nullptr;
         throw;
     }
+}
+
+QByteArray Connection::DataStamp() const {
+    // A read of the header notices another connection's commit; the pagers' data versions then
+    // count every change of the main and the temporary database.
+    Statement other(*this, QStringLiteral("PRAGMA data_version"));
+    const qint64 others = other.step() ? other.column(0).toLongLong() : -1;
+    unsigned int mainVersion = 0, tempVersion = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &mainVersion);
+    sqlite3_file_control(db_, "temp", SQLITE_FCNTL_DATA_VERSION, &tempVersion);
+    return QByteArray::number(serial_) + ':' + QByteArray::number(others) + ':' +
+           QByteArray::number(mainVersion) + ':' + QByteArray::number(tempVersion);
 }
 
 Connection::~Connection() {
@@ -365,6 +380,14 @@ struct Pooled {
     std::unique_ptr<Connection> connection;
     QString connectionString;
     QByteArray fileIdentity;
+    // The file vouched for in this run (by path and identity): its record follows our own writes.
+    QString vouchedPath;
+    QByteArray vouchedIdentity;
+    Pooled() = default;
+    Pooled(const Pooled&) = delete;
+    Pooled& operator=(const Pooled&) = delete;
+    ~Pooled() { close(); }
+    void close();
 };
 
 Pooled& Pool() {
@@ -381,7 +404,69 @@ QByteArray FileIdentity(const QString& path) {
            (st.st_size == 0 ? '0' : '1') + (S_ISDIR(st.st_mode) ? 'd' : 'f');
 }
 
+QString RecordPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".checked");
+}
+
+// What any change of the file changes: identity, size, modification and change times to the
+// nanosecond, and the SQLite header (its change counter, page count and schema cookie); "" when
+// the file cannot be read or a journal beside it is still to be rolled back.
+QByteArray FileState(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(100);
+    if (header.size() != 100)
+        return {};
+    auto number = [](auto v) { return QByteArray::number(static_cast<qint64>(v)); };
+    return number(st.st_dev) + ':' + number(st.st_ino) + ':' + number(st.st_size) + ':' +
+           number(st.st_mtim.tv_sec) + '.' + number(st.st_mtim.tv_nsec) + ':' + number(st.st_ctim.tv_sec) +
+           '.' + number(st.st_ctim.tv_nsec) + ':' + header.toHex();
+}
+
+// A record that cannot be written only costs the next start a whole check.
+void WriteRecord(const QString& path) {
+    const QByteArray state = FileState(path);
+    QFile record(RecordPath(path));
+    if (state.isEmpty()) {
+        record.remove();
+        return;
+    }
+    if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        record.write(state);
+}
+
 } // namespace
+
+void VouchForFile(const QString& path) {
+    Pooled& pool = Pool();
+    pool.vouchedPath = QFileInfo(path).absoluteFilePath();
+    pool.vouchedIdentity = FileIdentity(path);
+    WriteRecord(path);
+}
+
+bool FileUnchangedSinceVouched(const QString& path) {
+    QFile record(RecordPath(path));
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray state = FileState(path);
+    if (state.isEmpty() || record.readAll() != state)
+        return false;
+    // File times tick coarsely: a write in the tick the record was made in could leave them as
+    // recorded. Only a file last written in an earlier tick than its record is vouched for.
+    struct stat file {}, made {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 ||
+        ::stat(QFile::encodeName(record.fileName()).constData(), &made) != 0)
+        return false;
+    return std::make_pair(file.st_mtim.tv_sec, file.st_mtim.tv_nsec) <
+           std::make_pair(made.st_mtim.tv_sec, made.st_mtim.tv_nsec);
+}
 
 Connection& PooledConnection(const QString& connectionString) {
     Pooled& pool = Pool();
@@ -398,11 +483,20 @@ Connection& PooledConnection(const QString& connectionString) {
     return *pool.connection;
 }
 
+void Pooled::close() {
+    if (!connection)
+        return;
+    const QString path = QFileInfo(connection->path()).absoluteFilePath();
+    connection.reset();
+    connectionString.clear();
+    fileIdentity.clear();
+    // Only our own writes since the check: the file vouched for, in the state we leave it.
+    if (!vouchedPath.isEmpty() && path == vouchedPath && FileIdentity(path) == vouchedIdentity)
+        WriteRecord(path);
+}
+
 void ClosePooledConnection() {
-    Pooled& pool = Pool();
-    pool.connection.reset();
-    pool.connectionString.clear();
-    pool.fileIdentity.clear();
+    Pool().close();
 }
 
 QVariant RunBound(const Connection& connection, const QString& sql, const QVariantList& values) {

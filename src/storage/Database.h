@@ -56,6 +56,9 @@ public:
 
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
+    // What changes whenever the data this connection reads change, by its own writes (temporary
+    // tables included) or another connection's: equal stamps of one connection, equal data.
+    QByteArray DataStamp() const;
     // Runs a text of the program (translated first; several statements when it translates so).
     void execute(const QString& sql);
     qint64 lastInsertRowid() const;
@@ -67,6 +70,7 @@ private:
     void verify(const QString& password);
     sqlite3* db_ = nullptr;
     QString path_;
+    quint64 serial_ = 0; // tells connections apart in stamps, even at one address
 };
 
 class Statement {
@@ -117,6 +121,14 @@ Connection& PooledConnection(const QString& connectionString);
 // Closes the kept connection: before a backup, a restore or a check touches the file as a whole.
 // The next PooledConnection opens it again.
 void ClosePooledConnection();
+
+// The record of a data file found sound, kept beside it ("closetry.mdb" has "closetry.checked"):
+// the file's identity, size, times and SQLite header as they were when the check passed, and again
+// each time this program's kept connection to that same file closes (also at the program's end),
+// since the program's own writes keep a sound file sound. A file that matches its record has not
+// been touched by anyone else since.
+void VouchForFile(const QString& path);
+bool FileUnchangedSinceVouched(const QString& path);
 
 // Runs one statement with the values bound to its parameters in order; returns the first column
 // of its first row (Null when it yields none). Values are never pasted into the SQL text.

@@ -158,12 +158,17 @@ FileVerdict CheckDatabaseFile(const QString& path, CheckDepth depth) {
     try {
         Connection connection(
             BuildConnectionString(QStringLiteral("1"), path, QString(), QString(), QString()));
+        // Opening the connection has read the header, the application id and the password record.
+        if (depth == CheckDepth::Opening && FileUnchangedSinceVouched(path))
+            return {};
         const QStringList problems = depth == CheckDepth::Thorough
                                          ? problemsOf(connection, QStringLiteral("PRAGMA integrity_check"))
                                          : problemsAtOpening(connection);
         if (!problems.isEmpty())
             return {FileFault::Damaged,
                     QStringLiteral("The database file is damaged: %1").arg(problems.first())};
+        if (depth == CheckDepth::Opening)
+            VouchForFile(path);
         return {};
     } catch (const AppError& e) {
         return {faultOf(e), e.description()};

@@ -30,7 +30,10 @@ enum class CheckDepth {
     // Every page the windows read at their opening: each table is checked whole (PRAGMA
     // quick_check) except a table with long binary values (photos), of which every row's other
     // values and every index are read; a photo itself is read when it is shown. Cheap enough for
-    // every start, whatever the number of photos.
+    // every start, whatever the number of photos. A pass is recorded beside the file (VouchForFile
+    // in Database.h) and kept up to date by the program's own writes; while the file matches that
+    // record, nobody else has written it since, and opening it (header, application id, password)
+    // is the whole check: a start costs the same whatever the catalogue's size.
     Opening,
     // Every page of the file, every index compared with its table (PRAGMA integrity_check).
     Thorough,

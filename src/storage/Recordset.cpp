@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 #include <sqlite3.h>
 
 using storage::Connection;
@@ -313,6 +314,33 @@ QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f) {
     }
 }
 
+// The rows of the last large listings, for a window opened again on unchanged data: reading them
+// again (a listing with counts over the wear log, say) costs far more than copying them, and a
+// copy of a text shares its characters.
+struct CachedRows {
+    QString sql;
+    QByteArray stamp; // Connection::DataStamp() before the query ran
+    QList<FieldInfo> fields;
+    QStringList hiddenTables;
+    size_t rows = 0;
+    std::vector<QVariant> cells;
+    std::vector<qint64> hiddenKeys;
+};
+constexpr size_t kCachedRowsAtLeast = 2000;
+constexpr size_t kCachedListings = 2;
+
+std::vector<CachedRows>& cachedListings() {
+    static std::vector<CachedRows> cache;
+    return cache;
+}
+
+const CachedRows* findCached(const QString& sql, const QByteArray& stamp) {
+    for (const CachedRows& c : cachedListings())
+        if (c.stamp == stamp && c.sql == sql)
+            return &c;
+    return nullptr;
+}
+
 } // namespace
 
 // ---- Impl ----------------------------------------------------------------------------------
@@ -344,6 +372,22 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
     const QString& text = statements.first();
     // A query of a shape seen before is prepared once, with the hidden keys it needed then.
     ShapeMemory& seen = shapeMemory(text);
+    // Only listings that were large last time are worth a stamp and a copy.
+    const bool large = size_t(seen.rows) >= kCachedRowsAtLeast;
+    const QByteArray stamp = large ? connection.DataStamp() : QByteArray();
+    if (const CachedRows* cached = large ? findCached(text, stamp) : nullptr) {
+        fields = cached->fields;
+        hiddenTables = cached->hiddenTables;
+        cells = cached->cells;
+        hiddenKeys = cached->hiddenKeys;
+        rows.assign(cached->rows, RecordRow{});
+        order.resize(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        connectionString = cs;
+        open = true;
+        pos = 0;
+        return;
+    }
     QStringList& hint = seen.keys;
     std::unique_ptr<Statement> st;
     if (!hint.isEmpty())
@@ -417,11 +461,18 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
             }
     }
     order.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        order[i] = int(i);
+    std::iota(order.begin(), order.end(), 0);
     connectionString = cs;
     open = true;
     pos = 0;
+    if (rows.size() >= kCachedRowsAtLeast) {
+        // A select writes nothing: the stamp after it is the one it read under.
+        std::vector<CachedRows>& cache = cachedListings();
+        if (cache.size() >= kCachedListings)
+            cache.erase(cache.begin());
+        cache.push_back({text, large ? stamp : connection.DataStamp(), fields, hiddenTables, rows.size(), cells,
+                         hiddenKeys});
+    }
 }
 
 qint64 Recordset::Impl::keyOf(int row, const QString& table) const {
@@ -754,6 +805,8 @@ void Recordset::MovePrevious() {
 int Recordset::AbsolutePosition() const {
     if (BOF() || EOF())
         return -1;
+    if (d->deleted == 0)
+        return d->pos + 1;
     int n = 0;
     for (int p = 0; p <= d->pos; ++p)
         n += d->rows[d->order[p]].deleted ? 0 : 1;
@@ -763,6 +816,10 @@ void Recordset::SetAbsolutePosition(int position) {
     requireOpen(*d);
     if (position < 1 || position > RecordCount())
         raise(storage::errNoCurrentRow, QStringLiteral("Row %1 does not exist.").arg(position));
+    if (d->deleted == 0) {
+        d->moveTo(position - 1);
+        return;
+    }
     int n = 0;
     for (int p = 0; p < int(d->order.size()); ++p)
         if (!d->rows[d->order[p]].deleted && ++n == position) {

@@ -592,7 +592,7 @@ private slots:
         dialogs_->onDialog([&](QDialog* d) -> int {
             d->show();
             FlexGrid* grid = w.DataGrid1;
-            const auto rowCentre = [grid](int row) { return grid->visualItemRect(grid->item(row - 1, 1)).center(); };
+            const auto rowCentre = [grid](int row) { return grid->visualRect(grid->model()->index(row - 1, 1)).center(); };
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(1));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifier, rowCentre(3));
             QTest::mouseClick(w.cmdSelect, Qt::LeftButton);

@@ -281,7 +281,7 @@ private slots:
 
         // A press in the data rows sorts nothing.
         clickHeader(grid, 1);
-        const QRect cell = grid->visualItemRect(grid->item(1, 1));
+        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(w->SortClause(), QStringLiteral("Cloth asc"));
     }
@@ -425,7 +425,7 @@ private slots:
                 grid->setFocus();
                 QTest::keyClick(grid, Qt::Key_Return);
             } else {
-                const QRect cell = grid->visualItemRect(grid->item(grid->Row() - 1, 1));
+                const QRect cell = grid->visualRect(grid->model()->index(grid->Row() - 1, 1));
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             }
             return d->isHidden() ? d->result() : -1;
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->pbSelectKey, 0);
         // A double click edits the garment instead.
-        const QRect cell = grid->visualItemRect(grid->item(0, 1));
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(dialogs_->dialogs, QStringList({QStringLiteral("frmEdit")}));
         QVERIFY(w->isVisible());

@@ -46,7 +46,7 @@ QList<int> RowKeys(const QList<QPair<int, QDate>>& rows) {
 }
 
 QPoint CellCentre(FlexGrid* grid, int row) {
-    const QRect cell = grid->visualItemRect(grid->item(row - 1, 1));
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1));
     return grid->viewport()->mapTo(grid, cell.center());
 }
 

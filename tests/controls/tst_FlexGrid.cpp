@@ -98,8 +98,8 @@ void TestFlexGrid::structureAndTextMatrix() {
 
     grid.SetTextMatrix(0, 1, QStringLiteral("Kit"));
     grid.SetTextMatrix(3, 2, QStringLiteral("Rain"));
-    QCOMPARE(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Kit"));
-    QCOMPARE(grid.item(2, 2)->text(), QStringLiteral("Rain"));
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kit"));
+    QCOMPARE(grid.model()->index(2, 2).data().toString(), QStringLiteral("Rain"));
     QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Kit"));
     QCOMPARE(grid.TextMatrix(3, 2), QStringLiteral("Rain"));
     QCOMPARE(grid.TextMatrix(2, 2), QString());

@@ -4,6 +4,8 @@
 #include "platform/AppGlobals.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
+#include "storage/DatabaseFile.h"
+#include "FaultTools.h"
 #include "storage/Recordset.h"
 
 #include <QDir>
@@ -38,6 +40,7 @@ class TestConnection : public QObject {
 private slots:
     void init() { c = std::make_unique<StorageCase>(); }
     void cleanup() { c.reset(); }
+    void fileChangedAfterAPassingCheckIsCheckedAgain();
 
     void buildConnectionString_data();
     void buildConnectionString();
@@ -341,6 +344,25 @@ void TestConnection::emptyLeftoverJournalIsRemovedBeforeACopy() {
     writer.exec(QStringLiteral("ROLLBACK"));
     QVERIFY(SettleDatabaseFile(c->db()));
     QVERIFY(!QFile::exists(journal));
+}
+
+
+// The start-up check trusts a file that its last passing check, and this program's writes since,
+// left as it is; a page overwritten by anyone else right after is found all the same.
+void TestConnection::fileChangedAfterAPassingCheckIsCheckedAgain() {
+    {
+        RawDb raw(c->db());
+        raw.exec(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 3000; ++i)
+            raw.exec(QStringLiteral("INSERT INTO KitUsing (KitKey, DateUsing) VALUES (%1, '2024-01-01')").arg(i));
+        raw.exec(QStringLiteral("COMMIT"));
+    }
+    QVERIFY(storage::CheckDatabaseFile(c->db(), storage::CheckDepth::Opening).ok());
+    InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow"));
+    storage::ClosePooledConnection(); // records the file as this program leaves it
+    QVERIFY(faults::OverwritePage(c->db(), faults::PageCount(c->db()) / 2));
+    const storage::FileVerdict verdict = storage::CheckDatabaseFile(c->db(), storage::CheckDepth::Opening);
+    QCOMPARE(verdict.fault, storage::FileFault::Damaged);
 }
 
 QTEST_MAIN(TestConnection)

@@ -2,6 +2,7 @@
 #include "StorageFixture.h"
 #include "platform/AppError.h"
 #include "storage/DataAccess.h"
+#include "storage/Database.h"
 #include "storage/Recordset.h"
 
 #include <QDateTime>
@@ -57,6 +58,8 @@ private slots:
     void longValuesInChunks();
     void longValuesAreReadWhenAskedFor();
     void closedRecordsetAndMissingFieldsThrow();
+    void largeListingReadAgainFollowsEveryWrite_data();
+    void largeListingReadAgainFollowsEveryWrite();
 };
 
 void TestRecordset::fieldsNamesTypesAndBaseColumns() {
@@ -416,6 +419,53 @@ void TestRecordset::closedRecordsetAndMissingFieldsThrow() {
     QVERIFY(!rs.IsOpen());
     moved.Close();
     QCOMPARE(moved.State(), 0);
+}
+
+void TestRecordset::largeListingReadAgainFollowsEveryWrite_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("this program") << QStringLiteral("ours");
+    QTest::newRow("another connection") << QStringLiteral("raw");
+    QTest::newRow("a temporary table of ours") << QStringLiteral("temp");
+}
+
+// Listings of thousands of rows read again on unchanged data are copies of the last reading; a
+// write of any kind in between must show.
+void TestRecordset::largeListingReadAgainFollowsEveryWrite() {
+    QFETCH(QString, writer);
+    {
+        RawDb raw(c->db());
+        raw.exec(QStringLiteral("BEGIN"));
+        for (int i = 0; i < 3000; ++i)
+            raw.exec(QStringLiteral("INSERT INTO Weather (Weather) VALUES ('w%1')").arg(i));
+        raw.exec(QStringLiteral("COMMIT"));
+    }
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+    connection.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS Extra (PKey INTEGER)"));
+    const QString sql = writer == u"temp"_s
+                            ? QStringLiteral("SELECT Weather.PKey, Weather.Weather, (SELECT count(*) FROM "
+                                             "temp.Extra) AS Extra FROM Weather ORDER BY PKey")
+                            : QStringLiteral("SELECT PKey, Weather FROM Weather ORDER BY PKey");
+    auto lastValue = [&sql](int field) {
+        Recordset rs;
+        OpenRecordset(rs, sql);
+        rs.MoveLast();
+        return rs.Value(field).toString();
+    };
+    for (int i = 0; i < 3; ++i) // the first readings make the listing one worth keeping
+        QCOMPARE(lastValue(1), QStringLiteral("w2999"));
+    if (writer == u"ours"_s) {
+        QVERIFY(UpdateValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("changed"),
+                            RawDb(c->db()).scalar(QStringLiteral("SELECT max(PKey) FROM Weather")).toInt()));
+    } else if (writer == u"raw"_s) {
+        RawDb(c->db()).exec(QStringLiteral("UPDATE Weather SET Weather = 'changed' WHERE PKey = "
+                                           "(SELECT max(PKey) FROM Weather)"));
+    } else {
+        QCOMPARE(lastValue(2), QStringLiteral("0"));
+        connection.execute(QStringLiteral("INSERT INTO temp.Extra VALUES (1)"));
+        QCOMPARE(lastValue(2), QStringLiteral("1"));
+        return;
+    }
+    QCOMPARE(lastValue(1), QStringLiteral("changed"));
 }
 
 QTEST_MAIN(TestRecordset)

@@ -1,9 +1,11 @@
-// gencatalogue [--small] <output.mdb> [pristine.mdb]
+// gencatalogue [--small | --garments N] <output.mdb> [pristine.mdb]
 //
 // Starts from a copy of the pristine database and fills it with a sample catalogue:
 //   large (default): 10,000 garments with ~20 KB JPEG photos, 3,000 sets, 30,000 set components,
 //                    100,000 wear dates and the lookup lists;
-//   --small:         ten times fewer of each.
+//   --small:         ten times fewer of each;
+//   --garments N:    N garments and the rest in the large catalogue's proportions (3 sets, 30
+//                    components and 100 wear dates for every 10 garments).
 // The photos are a few pictures drawn and encoded here, each reused by many garments. The
 // output is the same for the same arguments (fixed random seed).
 #include <algorithm>
@@ -196,16 +198,33 @@ bool fill(sqlite3* db, const Sizes& n) {
     return f.exec("COMMIT") && f.exec("ANALYZE");
 }
 
+// The catalogue of the given number of garments, in the large catalogue's proportions.
+Sizes sizesFor(int garments) {
+    return Sizes{garments, std::max(1, garments * 3 / 10), 10, garments * 10};
+}
+
+// Takes "--garments N" out of args; 0 when absent, -1 when N is not a positive number.
+int takeGarmentCount(QStringList& args) {
+    const qsizetype at = args.indexOf(QStringLiteral("--garments"));
+    if (at < 0)
+        return 0;
+    bool ok = false;
+    const int count = args.value(at + 1).toInt(&ok);
+    args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    return ok && count > 0 ? count : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool small = args.removeAll(QStringLiteral("--small")) > 0;
+    const int garments = takeGarmentCount(args);
     const bool unknownOption = std::any_of(args.cbegin(), args.cend(),
                                            [](const QString& a) { return a.startsWith(QLatin1Char('-')); });
-    if (args.isEmpty() || args.size() > 2 || unknownOption) {
-        std::fprintf(stderr, "usage: gencatalogue [--small] <output.mdb> [pristine.mdb]\n");
+    if (args.isEmpty() || args.size() > 2 || unknownOption || garments < 0 || (small && garments > 0)) {
+        std::fprintf(stderr, "usage: gencatalogue [--small | --garments N] <output.mdb> [pristine.mdb]\n");
         return 2;
     }
     const QString output = args[0];
@@ -218,7 +237,7 @@ int main(int argc, char** argv) {
     }
     QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                        QFileDevice::ReadOther);
-    const Sizes sizes = small ? Sizes{1000, 300, 10, 10000} : Sizes{10000, 3000, 10, 100000};
+    const Sizes sizes = sizesFor(small ? 1000 : garments > 0 ? garments : 10000);
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(partial.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     ok = ok && fill(db, sizes);
