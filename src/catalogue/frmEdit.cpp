@@ -1,9 +1,8 @@
 #include "catalogue/frmEdit.h"
 
-#include "core/FillControls.h"
-#include "platform/AppError.h"
 #include "catalogue/CostText.h"
 #include "catalogue/CutOut.h"
+#include "catalogue/LookupStore.h"
 #include "catalogue/PhotoImport.h"
 #include "catalogue/PhotoImporter.h"
 #include "catalogue/PictureCopy.h"
@@ -12,15 +11,16 @@
 #include "controls/Tarvel_DatePicker.h"
 #include "controls/isButton.h"
 #include "core/Captions.h"
+#include "core/FillControls.h"
 #include "core/NameCheck.h"
+#include "core/PhotoStore.h"
 #include "core/Settings.h"
-#include "platform/Placement.h"
-#include "platform/ScreenColours.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/Placement.h"
+#include "platform/ScreenColours.h"
 #include "platform/Twips.h"
 #include "storage/DataAccess.h"
-#include "core/PhotoStore.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -799,12 +799,8 @@ bool frmEdit::EditLookupEntry(QWidget* parent, const LookupCombo& spec, int top)
     if (!editor.pbOk)
         return false;
 
-    if (editor.pbAdd)
-        key = InsertValue(spec.table, spec.table, editor.pbDescription);
-    if (editor.pbEdit && key > 0)
-        UpdateValue(spec.table, spec.table, editor.pbDescription, key);
-    if (editor.pbDelete)
-        DeleteRecord(spec.table, key);
+    key = LookupStore::Apply(spec.table, key,
+                             {editor.pbAdd, editor.pbEdit, editor.pbDelete, editor.pbDescription});
     FillLookupCombo(combo, spec.table, spec.table, spec.firstItem, spec.orderColumn);
     SelectComboItem(combo, key);
     if (spec.selectFirstWhenNone && combo->currentIndex() < 0 && combo->count() > 0)

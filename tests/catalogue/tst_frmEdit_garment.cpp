@@ -471,18 +471,25 @@ private slots:
     // everything typed, so the same OK can save it once the database takes writes again.
     void refusedWriteKeepsTheEditorOpen_data() {
         QTest::addColumn<bool>("isNew");
-        QTest::newRow("new garment") << true;
-        QTest::newRow("edited garment") << false;
+        QTest::addColumn<QString>("refused"); // the table whose write the database refuses
+        QTest::newRow("new garment") << true << QStringLiteral("Cloth");
+        QTest::newRow("edited garment") << false << QStringLiteral("Cloth");
+        // The picture goes with the row: a refused picture leaves the garment unwritten too.
+        QTest::newRow("new garment, picture refused") << true << QStringLiteral("ClothImage");
+        QTest::newRow("edited garment, picture refused") << false << QStringLiteral("ClothImage");
     }
     void refusedWriteKeepsTheEditorOpen() {
         QFETCH(bool, isNew);
+        QFETCH(QString, refused);
         const int coats = AddLookup(QStringLiteral("Category"), QStringLiteral("Coats"));
         const QByteArray before = JpegBytes(40, 20);
         const int existing = isNew ? 0 : AddGarment(QStringLiteral("Old parka"), coats, 0, before);
         const QByteArray jpeg = JpegOfSize(80, 60, 100000);
-        Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON Cloth BEGIN "
+        const QString refusedWrite = isNew || refused != QStringLiteral("Cloth") ? QStringLiteral("INSERT")
+                                                                                 : QStringLiteral("UPDATE");
+        Execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN "
                                "SELECT RAISE(ABORT, 'The garments cannot be written'); END")
-                    .arg(isNew ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+                    .arg(refusedWrite, refused));
         const auto editor = openEditor(isNew, existing, coats);
         editor->Text1->clear();
         QTest::keyClicks(editor->Text1, QStringLiteral("Parka"));
@@ -510,8 +517,7 @@ private slots:
 
         // The failed try leaves nothing in the row: the blank entry keeps the stored category and
         // the photo is stored once.
-        Execute(QStringLiteral("DROP TRIGGER refuse_%1")
-                    .arg(isNew ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+        Execute(QStringLiteral("DROP TRIGGER refuse_%1").arg(refusedWrite));
         choose(editor->cmbCategory, QStringLiteral("    "));
         QTest::mouseClick(editor->OKButton, Qt::LeftButton);
         QVERIFY(editor->pbOk);

@@ -1,5 +1,7 @@
-// Every SQL text the program issues, through the translator, against the pristine schema.
+// Every SQL text the program issues, through the translator, against the pristine schema; the
+// stores' texts are taken from the stores.
 #include "StorageFixture.h"
+#include "sets/SetStore.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
@@ -11,11 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kSetList =
-    u"SELECT Kit.PKey, Kit.Kit, Destination.Destination, Weather.Weather, Temperature.Temperature"
-    u" FROM ((Kit LEFT JOIN Destination ON Kit.DestinationKey = Destination.PKey) LEFT JOIN "
-    u"Weather ON Kit.WeatherKey = Weather.PKey) LEFT JOIN Temperature ON Kit.TemperatureKey = "
-    u"Temperature.PKey"_s;
 const QString kGarmentList =
     u"SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
     u"CountUsing.CountUsing, CountSets.CountSets"
@@ -134,10 +131,14 @@ void TestSqlTexts::programQueries_data() {
                                  << QStringList{u"Office"_s, u"Party"_s};
     QTest::newRow("lookup list by key") << u"select * from Temperature order by PKey"_s << u"Temperature"_s
                                         << QStringList{u"Warm"_s, u"Cold"_s};
-    QTest::newRow("set list") << kSetList << u"Weather"_s << QStringList{u"Rain"_s, QString(), QString()};
-    QTest::newRow("set list filtered") << kSetList + u" where DestinationKey=2 AND TemperatureKey=2"_s
-                                       << u"Kit"_s << QStringList{u"Evening"_s};
-    QTest::newRow("preview set") << kSetList + u" where Kit.PKey=1"_s << u"Temperature"_s
+    // The set list's texts come from its store, as the main window builds them.
+    QTest::newRow("set list") << SetStore::ListQuery({}) << u"Weather"_s
+                              << QStringList{u"Rain"_s, QString(), QString()};
+    QTest::newRow("set list filtered") << SetStore::ListQuery({2, 0, 2, QString()}) << u"Kit"_s
+                                       << QStringList{u"Evening"_s};
+    QTest::newRow("set list searched") << SetStore::ListQuery({0, 0, 0, u"EVEN"_s}) << u"Kit"_s
+                                       << QStringList{u"Evening"_s};
+    QTest::newRow("preview set") << SetStore::BaseQuery() + u" where Kit.PKey=1"_s << u"Temperature"_s
                                  << QStringList{u"Warm"_s};
     QTest::newRow("set editor row") << u"Select * from Kit where PKey=2"_s << u"Kit"_s
                                     << QStringList{u"Evening"_s};
