@@ -43,7 +43,7 @@ QStringList storedKeys(const QString& file) {
 }
 
 // The shipped captions files, as the build placed them, in the test's installation folder.
-void installLanguageFiles(const TestFolders& folders) {
+void installLanguageFiles(const TestFolders& /*folders*/) {
     for (const Language& language : ShippedLanguages()) {
         const QString name = QFileInfo(LanguageFilePath(language.code)).fileName();
         QFile::copy(TestFolders::pristineFolder() + QLatin1Char('/') + name, LanguageFilePath(language.code));
