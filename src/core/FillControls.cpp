@@ -107,6 +107,7 @@ void SortByText(std::vector<QString>& texts, std::vector<QVariant>& keys) {
     std::string folded; // the ASCII texts folded, one after another
     struct Entry {
         size_t at = 0, size = 0;
+        quint64 head[2] = {0, 0}; // the first 16 folded bytes, big-endian: most comparisons end here
         bool ascii = true;
         int index = 0;
     };
@@ -126,10 +127,19 @@ void SortByText(std::vector<QString>& texts, std::vector<QVariant>& keys) {
         if (!e.ascii)
             folded.resize(e.at);
         e.size = folded.size() - e.at;
+        for (size_t k = 0; k < 16 && k < e.size; ++k)
+            e.head[k / 8] |= static_cast<quint64>(static_cast<unsigned char>(folded[e.at + k])) << (56 - 8 * (k % 8));
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.ascii && b.ascii)
+        if (a.ascii && b.ascii) {
+            // Texts shorter than 16 bytes end in zeros, which no ASCII text holds but NUL, and NUL
+            // sorts first as the end of a text does.
+            if (a.head[0] != b.head[0])
+                return a.head[0] < b.head[0];
+            if (a.head[1] != b.head[1])
+                return a.head[1] < b.head[1];
             return std::string_view(folded).substr(a.at, a.size) < std::string_view(folded).substr(b.at, b.size);
+        }
         return storage::CompareNoCase(texts[static_cast<size_t>(a.index)], texts[static_cast<size_t>(b.index)]) < 0;
     });
     std::vector<QString> sortedTexts;
@@ -151,25 +161,19 @@ void FillLookupCombo(QComboBox* combo, const QString& table, const QString& colu
     // Only the key and the shown column are read: a table with photos need not travel whole. In
     // the order of the shown text the entries are sorted here, as the collation orders them.
     const bool byText = orderColumn.isEmpty() || orderColumn.compare(column, Qt::CaseInsensitive) == 0;
-    Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select PKey, ") + column + QStringLiteral(" from ") + table +
-                          (byText ? QString() : QStringLiteral(" order by ") + orderColumn));
-    // The entries are made aside and handed to the combo at once: one reset, however many.
+    // The entries are made aside, straight from the rows, and handed to the combo at once: one
+    // reset, however many.
     std::vector<QString> texts;
     std::vector<QVariant> keys;
-    const qsizetype expected = (rs.IsOpen() ? rs.RecordCount() : 0) + 1;
-    texts.reserve(static_cast<size_t>(expected));
-    keys.reserve(static_cast<size_t>(expected));
-    if (rs.IsOpen()) {
-        for (; !rs.EOF(); rs.MoveNext()) {
-            QString text = NzText(rs.Value(1)).toString();
-            if (text.trimmed().isEmpty())
-                continue;
-            texts.push_back(std::move(text));
-            keys.emplace_back(ToLong(rs.Value(0)));
-        }
-        rs.Close();
-    }
+    ForEachRow(QStringLiteral("select PKey, ") + column + QStringLiteral(" from ") + table +
+                   (byText ? QString() : QStringLiteral(" order by ") + orderColumn),
+               [&texts, &keys](const storage::Statement& row) {
+                   QString text = row.columnText(1);
+                   if (text.trimmed().isEmpty())
+                       return;
+                   texts.push_back(std::move(text));
+                   keys.emplace_back(ToLong(row.column(0)));
+               });
     if (byText)
         SortByText(texts, keys);
     if (!firstItem.isEmpty()) {

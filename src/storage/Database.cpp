@@ -392,6 +392,15 @@ void Statement::bind(int index, const QVariant& value) {
         connection_.fail(rc);
 }
 
+QString Statement::columnText(int index) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, index)) : QString();
+}
+
+qint64 Statement::columnInteger(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
+
 int Statement::columnCount() const {
     return sqlite3_column_count(stmt_);
 }

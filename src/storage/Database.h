@@ -94,6 +94,9 @@ public:
     void bind(int index, const QVariant& value); // 1-based
     int columnCount() const;
     QVariant column(int index) const; // plain value by storage class
+    // A column's value as text (UTF-8 decoded; "" for Null) and as a whole number (0 for Null).
+    QString columnText(int index) const;
+    qint64 columnInteger(int index) const;
 
 private:
     const Connection& connection_;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <sqlite3.h>
@@ -293,28 +294,50 @@ QList<FieldInfo> describeFields(sqlite3_stmt* h, int first, int count) {
 }
 
 // The texts of one column of a listing, each held once while few repeat (a category, a location):
-// the column keeps a small pool of the texts it has read until more different ones arrive.
+// the column keeps a small table of the texts it has read until more different ones arrive.
 class TextPool {
 public:
     QString Text(const char* p, int n) {
         if (off_)
             return QString::fromUtf8(p, n);
-        const auto it = texts_.constFind(QByteArray::fromRawData(p, n));
-        if (it != texts_.cend())
-            return *it;
-        QString text = QString::fromUtf8(p, n);
-        if (texts_.size() >= kPooledAtMost) {
-            off_ = true;
-            texts_.clear();
-        } else {
-            texts_.insert(QByteArray(p, n), text);
+        if (slots_.empty())
+            slots_.resize(kSlots);
+        for (size_t i = hashOf(p, n) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                QString text = QString::fromUtf8(p, n);
+                if (used_ >= kPooledAtMost) {
+                    off_ = true;
+                    slots_.clear();
+                    slots_.shrink_to_fit();
+                } else {
+                    slot = {true, QByteArray(p, n), text};
+                    ++used_;
+                }
+                return text;
+            }
+            if (slot.bytes.size() == n && std::memcmp(slot.bytes.constData(), p, static_cast<size_t>(n)) == 0)
+                return slot.text;
         }
-        return text;
     }
 
 private:
-    static constexpr qsizetype kPooledAtMost = 256;
-    QHash<QByteArray, QString> texts_;
+    static constexpr int kPooledAtMost = 256;
+    static constexpr size_t kSlots = 512; // a power of two, twice the texts pooled
+    struct Slot {
+        bool used = false;
+        QByteArray bytes;
+        QString text;
+    };
+    // FNV-1a: short texts, no need for a keyed hash.
+    static size_t hashOf(const char* p, int n) {
+        quint32 h = 2166136261u;
+        for (int i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+        return h;
+    }
+    std::vector<Slot> slots_;
+    int used_ = 0;
     bool off_ = false;
 };
 
