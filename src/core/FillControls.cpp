@@ -177,6 +177,9 @@ void FillLookupCombo(QComboBox* combo, const QString& table, const QString& colu
     if (byText)
         SortByText(texts, keys);
     if (!firstItem.isEmpty()) {
+        // Room for one more, not twice as many.
+        texts.reserve(texts.size() + 1);
+        keys.reserve(keys.size() + 1);
         texts.insert(texts.begin(), firstItem);
         keys.insert(keys.begin(), QVariant(0));
     }
