@@ -15,7 +15,13 @@
 QString ConnectionString;
 
 QString StandardConnectionString() {
-    return BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString());
+    // Every routine asks for it: built again only when the data folder changes.
+    static QString dataPath, text;
+    if (text.isEmpty() || DataPath != dataPath) {
+        dataPath = DataPath;
+        text = BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString());
+    }
+    return text;
 }
 
 namespace {
