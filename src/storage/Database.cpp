@@ -183,10 +183,12 @@ bool SettleFile(const QString& path) {
 struct Connection::PreparedCache {
     static constexpr qsizetype kKeptAtMost = 64;
     QHash<QString, sqlite3_stmt*> idle;
-    ~PreparedCache() {
+    void Clear() {
         for (sqlite3_stmt* stmt : std::as_const(idle))
             sqlite3_finalize(stmt);
+        idle.clear();
     }
+    ~PreparedCache() { Clear(); }
 };
 
 Connection::Connection(const QString& connectionString) {
@@ -325,13 +327,17 @@ Statement::Statement(const Connection& connection, const QString& sql) : connect
 
 Statement::~Statement() {
     const std::shared_ptr<Connection::PreparedCache> cache = cache_.lock();
-    if (cache && cache->idle.size() < Connection::PreparedCache::kKeptAtMost && !cache->idle.contains(sql_)) {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        cache->idle.insert(sql_, stmt_);
+    if (!cache || cache->idle.contains(sql_)) {
+        sqlite3_finalize(stmt_);
         return;
     }
-    sqlite3_finalize(stmt_);
+    // Texts with keys written in are often run once: when the cache is full, it starts afresh, so
+    // the statements run again and again soon come back while the others go.
+    if (cache->idle.size() >= Connection::PreparedCache::kKeptAtMost)
+        cache->Clear();
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    cache->idle.insert(sql_, stmt_);
 }
 
 bool Statement::step() {
