@@ -158,3 +158,26 @@ GarmentStore::NameAndPhoto GarmentStore::PhotoOf(int garmentKey) {
     }
     return result;
 }
+
+QList<QVariant> GarmentStore::WearDates(int garmentKey) {
+    Recordset dates;
+    LoadRecordset(dates, QStringLiteral("SELECT distinct  KitUsing.DateUsing  FROM KitSet righT JOIN KitUsing ON "
+                                        "KitSet.KitKey = KitUsing.KitKey Where KitSet.COMPONENT =") +
+                             QString::number(garmentKey) + QStringLiteral(" order by dateusing desc"));
+    QList<QVariant> result;
+    for (; !dates.EOF(); dates.MoveNext())
+        result << dates.Value(0);
+    return result;
+}
+
+QStringList GarmentStore::SetNames(int garmentKey) {
+    Recordset sets;
+    LoadRecordset(sets, QStringLiteral("SELECT distinct Kit.Kit FROM KitSet LEFT JOIN Kit ON KitSet.KitKey = "
+                                       "Kit.PKey Where KitSet.COMPONENT = ") +
+                            QString::number(garmentKey) + QStringLiteral(" order by KIt"));
+    QStringList names;
+    for (; !sets.EOF(); sets.MoveNext())
+        if (const QVariant name = sets.Value(0); !IsNull(name))
+            names << name.toString();
+    return names;
+}

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
 
 class Recordset;
@@ -60,6 +63,11 @@ public:
         QByteArray photo;
     };
     static NameAndPhoto PhotoOf(int garmentKey);
+    // The days on which a set holding the garment was worn, latest first, as the wear log stores
+    // them (dates; a value that is no date is Null).
+    static QList<QVariant> WearDates(int garmentKey);
+    // The names of the sets that hold the garment, in name order, each once.
+    static QStringList SetNames(int garmentKey);
     // How the garment is used by the sets that exist.
     static Usage UsageOf(int garmentKey);
     // True while the garment's row exists.

@@ -455,17 +455,13 @@ void frmClothes::PrepareWearTable() {
 }
 
 void frmClothes::FillListGrid() {
-    FillGrid(list_, DataGrid1, false);
     // Cost per wear to two decimals, empty when there is none (the grid shows a missing number as 0).
-    if (kCostPerWearColumn >= list_.FieldCount() || list_.RecordCount() == 0)
-        return;
-    list_.MoveFirst();
-    for (int row = 1; row < DataGrid1->Rows() && !list_.EOF(); ++row, list_.MoveNext()) {
-        const QVariant value = list_.Value(kCostPerWearColumn);
-        DataGrid1->SetTextMatrix(row, kCostPerWearColumn,
-                                 IsNull(value) ? QString() : QString::number(ToDouble(value), 'f', 2));
-    }
-    list_.MoveFirst();
+    FillGrid(list_, DataGrid1, false, {{kCostPerWearColumn, [](const QVariant& value) {
+                                            return IsNull(value) ? QString()
+                                                                 : QString::number(ToDouble(value), 'f', 2);
+                                        }}});
+    if (list_.RecordCount() > 0)
+        list_.MoveFirst();
 }
 
 void frmClothes::SetGridHeaders() {
@@ -572,45 +568,20 @@ void frmClothes::ShowDetails(int key) {
         lblName->clear();
         return;
     }
-    const QString k = QString::number(key);
-    {
-        Recordset garment;
-        OpenRecordset(garment, QStringLiteral("Select * from Cloth where PKey=") + k);
-        if (garment.IsOpen() && !garment.EOF()) {
-            lblName->setText(NzText(garment.Value(QStringLiteral("Cloth"))).toString());
-            const QRect box = twipsOf(Picture1);
-            ShowPhotoFit(picImage[0], garment, QStringLiteral("Photo"), box.height(), box.width());
-        } else {
-            lblName->clear();
-        }
+    // The photo is read once, here where it is shown; the list's rows never hold it.
+    const GarmentStore::NameAndPhoto garment = GarmentStore::PhotoOf(key);
+    lblName->setText(garment.name);
+    const QRect box = twipsOf(Picture1);
+    ShowPhotoFit(picImage[0], garment.photo, box.height(), box.width());
+    QString previous;
+    for (const QVariant& date : GarmentStore::WearDates(key)) {
+        const QString text = wearDateText(date);
+        // Two wears on one day are one date in the list.
+        if (!text.isEmpty() && text != previous)
+            lstDressed->addItem(text);
+        previous = text;
     }
-    {
-        Recordset dates;
-        OpenRecordset(dates, QStringLiteral("SELECT distinct  KitUsing.DateUsing ") +
-                                 QStringLiteral(" FROM KitSet righT JOIN KitUsing ON KitSet.KitKey = "
-                                                "KitUsing.KitKey Where KitSet.COMPONENT =") +
-                                 k + QStringLiteral(" order by dateusing desc"));
-        QString previous;
-        for (; dates.IsOpen() && !dates.EOF(); dates.MoveNext()) {
-            const QString text = wearDateText(dates.Value(0));
-            // Two wears on one day are one date in the list.
-            if (!text.isEmpty() && text != previous)
-                lstDressed->addItem(text);
-            previous = text;
-        }
-    }
-    {
-        Recordset sets;
-        OpenRecordset(sets,
-                      QStringLiteral("SELECT distinct Kit.Kit FROM KitSet LEFT JOIN Kit ON KitSet.KitKey = "
-                                     "Kit.PKey") +
-                          QStringLiteral(" Where KitSet.COMPONENT = ") + k + QStringLiteral(" order by KIt"));
-        for (; sets.IsOpen() && !sets.EOF(); sets.MoveNext()) {
-            const QVariant name = sets.Value(0);
-            if (!IsNull(name))
-                lstUsing->addItem(name.toString());
-        }
-    }
+    lstUsing->addItems(GarmentStore::SetNames(key));
 }
 
 void frmClothes::DataGrid1_MouseDown(int button, int, int x, int y) {

@@ -1,6 +1,15 @@
 #include "composition/ComponentStore.h"
 
 #include "composition/SetRowsRewrite.h"
+#include "storage/DataAccess.h"
+#include "storage/Recordset.h"
+
+void ComponentStore::OpenComponents(Recordset& rs, int setKey) {
+    OpenRecordset(rs, QStringLiteral("SELECT KitSet.*,  Cloth.Cloth, Cloth.Location ") +
+                          QStringLiteral(" FROM KitSet LEFT JOIN Cloth ON KitSet.Component = Cloth.Pkey WHERE "
+                                         "KitSet.KitKey = ") +
+                          QString::number(setKey));
+}
 
 void ComponentStore::Save(int setKey, const std::vector<ComponentRow>& rows) {
     RewriteSetRows(QStringLiteral("KitSet"), setKey,

@@ -34,13 +34,6 @@ isButton* MakeButton(QWidget* parent, const QString& caption, const char* name, 
     return button;
 }
 
-QString ComponentQuery(int setKey) {
-    return QStringLiteral("SELECT KitSet.*,  Cloth.Cloth, Cloth.Location, Cloth.Photo ") +
-           QStringLiteral(
-               " FROM KitSet LEFT JOIN Cloth ON KitSet.Component = Cloth.Pkey WHERE KitSet.KitKey = ") +
-           QString::number(setKey);
-}
-
 int ItemKey(const QListWidgetItem* item) {
     return ToLong(item->data(Qt::UserRole));
 }
@@ -128,7 +121,7 @@ void ComponentsPanel::ShowComponentRows(int setKey) {
     SetTwipsRect(canvas_->picDoc, 0, 0, canvas_->CanvasWidth(), canvas_->CanvasHeight());
     wearLog_->HideEditControls();
     Recordset rs;
-    OpenRecordset(rs, ComponentQuery(setKey));
+    ComponentStore::OpenComponents(rs, setKey);
     cmdCloth->hide();
     cmdErase->hide();
     canvas_->BeginRebuild();

@@ -7,7 +7,7 @@
 #include <QImageReader>
 
 SetPictures PictureStore::OfSet(int setKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     SetPictures pictures;
     storage::Statement stored(
         connection,
@@ -29,7 +29,7 @@ SetPictures PictureStore::OfSet(int setKey) {
 }
 
 qint64 PictureStore::CopyLength(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     return storage::RunBound(connection,
                              QStringLiteral("SELECT length(Image) FROM ClothImage WHERE ClothKey=?"),
                              {garmentKey})
@@ -37,7 +37,7 @@ qint64 PictureStore::CopyLength(int garmentKey) {
 }
 
 std::optional<GarmentImage> PictureStore::ReadCopy(int garmentKey) {
-    storage::Connection connection(StandardConnectionString());
+    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     storage::Statement st(connection,
                           QStringLiteral("SELECT Image, CutOut FROM ClothImage WHERE ClothKey=?"));
     st.bind(1, garmentKey);

@@ -167,6 +167,15 @@ void FlexGrid::SetRows(int rows) {
     --m_silent;
 }
 
+void FlexGrid::SetCellSource(std::shared_ptr<const FlexGridSource> source, int rows) {
+    ++m_silent;
+    m_model->SetSource(std::move(source), qMax(1, rows) - 1);
+    ensureCurrent();
+    highlightRows();
+    --m_silent;
+    viewport()->update();
+}
+
 int FlexGrid::Cols() const {
     return columnCount();
 }

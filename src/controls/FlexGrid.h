@@ -14,11 +14,13 @@
 // user or by SetRow/SetCol. Structural changes (Clear, SetRows, SetCols) move the current cell
 // silently: after a refill the first data row is current and no event has fired. While Redraw is
 // off, nothing is painted and these three events are not emitted.
+#include "controls/FlexGridModel.h"
+
 #include <QPoint>
 #include <QTableView>
 #include <QVector>
+#include <memory>
 
-class FlexGridModel;
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -29,6 +31,9 @@ public:
     void Clear();
     int Rows() const;       // header row included
     void SetRows(int rows); // at least 1
+    // SetRows with every cell of the new rows read from the source when it is shown or asked for
+    // (TextMatrix); a later change of a cell or of the shape copies the texts into the grid first.
+    void SetCellSource(std::shared_ptr<const FlexGridSource> source, int rows);
     int Cols() const;
     void SetCols(int cols);
     // Table rows and columns (rowCount() is Rows() - 1).

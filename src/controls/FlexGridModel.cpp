@@ -33,7 +33,7 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const {
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_)
         return QVariant();
-    const QString& text = Text(index.row(), index.column());
+    const QString text = Text(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -61,6 +61,7 @@ void FlexGridModel::Reset() {
     beginResetModel();
     rows_ = cols_ = 0;
     cells_.clear();
+    source_.reset();
     header_.clear();
     alignment_.clear();
     endResetModel();
@@ -70,6 +71,7 @@ void FlexGridModel::SetRowCount(int rows) {
     rows = std::max(0, rows);
     if (rows == rows_)
         return;
+    Materialize();
     if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_, rows - 1);
         cells_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
@@ -87,6 +89,7 @@ void FlexGridModel::SetColumnCount(int cols) {
     cols = std::max(0, cols);
     if (cols == cols_)
         return;
+    Materialize();
     // The cells move to their places in rows of the new width.
     std::vector<QString> cells(static_cast<size_t>(rows_) * static_cast<size_t>(cols));
     const int kept = std::min(cols, cols_);
@@ -129,4 +132,36 @@ int FlexGridModel::Alignment(int col) const {
 void FlexGridModel::SetAlignment(int col, int code) {
     if (col >= 0 && col < cols_)
         alignment_[static_cast<size_t>(col)] = code;
+}
+
+void FlexGridModel::SetSource(std::shared_ptr<const FlexGridSource> source, int rows) {
+    // Rows removed and inserted rather than a reset, so the columns keep their widths.
+    if (rows_ > 0) {
+        beginRemoveRows(QModelIndex(), 0, rows_ - 1);
+        rows_ = 0;
+        endRemoveRows();
+    }
+    cells_.clear();
+    cells_.shrink_to_fit();
+    source_.reset();
+    rows = std::max(0, rows);
+    if (rows == 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, rows - 1);
+    rows_ = rows;
+    source_ = std::move(source);
+    if (!source_)
+        cells_.resize(static_cast<size_t>(rows_) * static_cast<size_t>(cols_));
+    endInsertRows();
+}
+
+void FlexGridModel::Materialize() {
+    if (!source_)
+        return;
+    const std::shared_ptr<const FlexGridSource> source = std::move(source_);
+    source_.reset();
+    cells_.resize(static_cast<size_t>(rows_) * static_cast<size_t>(cols_));
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < cols_; ++c)
+            cells_[offset(r, c)] = source->Text(r, c);
 }

@@ -30,25 +30,31 @@ private:
 
 enum class StoredPhoto { Loaded, None, Failed };
 
+// Loads the bytes of a stored photo into the control at its natural size (Stretch off), through
+// the temporary file.
+StoredPhoto loadPhotoBytes(ImageControl* image, const QByteArray& bytes) {
+    const TempPhotoFile temp;
+    image->SetStretch(false);
+    if (bytes.size() <= 2) {
+        image->ClearPicture();
+        return StoredPhoto::None;
+    }
+    QFile file(temp.path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return StoredPhoto::Failed;
+    file.close();
+    return image->LoadPicture(temp.path()) ? StoredPhoto::Loaded : StoredPhoto::Failed;
+}
+
 // Loads the stored photo of the current row into the control at its natural size (Stretch off).
 StoredPhoto loadStoredPhoto(ImageControl* image, Recordset& rs, const QString& column) {
     if (!image || !rs.IsOpen() || rs.EOF() || rs.BOF())
         return StoredPhoto::Failed;
     try {
-        const TempPhotoFile temp;
-        image->SetStretch(false);
-        const qsizetype size = rs.ActualSize(column);
-        if (size <= 2) {
-            image->ClearPicture();
-            return StoredPhoto::None;
-        }
-        // The whole value in one piece, however often the row's photo has been read before.
-        const QByteArray bytes = rs.Value(column).toByteArray();
-        QFile file(temp.path());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return StoredPhoto::Failed;
-        file.close();
-        return image->LoadPicture(temp.path()) ? StoredPhoto::Loaded : StoredPhoto::Failed;
+        // The whole value in one piece, however often the row's photo has been read before; a
+        // value of 2 bytes or fewer is not read at all.
+        const QByteArray bytes = rs.ActualSize(column) <= 2 ? QByteArray() : rs.Value(column).toByteArray();
+        return loadPhotoBytes(image, bytes);
     } catch (...) {
         return StoredPhoto::Failed;
     }
@@ -97,6 +103,18 @@ bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, dou
         return false;
     if (loadStoredPhoto(image, rs, column) != StoredPhoto::Loaded)
         return false;
+    return FitPicture(image, boxHeight, boxWidth);
+}
+
+bool ShowPhotoFit(ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth) {
+    if (!image || !boxFits(boxHeight, boxWidth))
+        return false;
+    try {
+        if (loadPhotoBytes(image, photo) != StoredPhoto::Loaded)
+            return false;
+    } catch (...) {
+        return false;
+    }
     return FitPicture(image, boxHeight, boxWidth);
 }
 

@@ -7,6 +7,7 @@
 // whether the picture could be loaded or not.
 //
 // None of these routines shows a message: every failure is only their false result.
+#include <QByteArray>
 #include <QString>
 
 class ImageControl;
@@ -16,6 +17,8 @@ class Recordset;
 // shown. No photo clears the picture.
 bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight,
                   double boxWidth);
+// The same for the bytes of a photo column read by a store.
+bool ShowPhotoFit(ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth);
 // Shows the stored photo at its natural size; true when shown. No photo clears the picture.
 bool ShowPhoto(ImageControl* image, Recordset& rs, const QString& column);
 // Puts the file's bytes into the column of the current row (replacing what it held); the caller

@@ -15,7 +15,13 @@
 QString ConnectionString;
 
 QString StandardConnectionString() {
-    return BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString());
+    // Every routine asks for it: built again only when the data folder changes.
+    static QString dataPath, text;
+    if (text.isEmpty() || DataPath != dataPath) {
+        dataPath = DataPath;
+        text = BuildConnectionString(QStringLiteral("1"), DatabasePath(), QString(), QString(), QString());
+    }
+    return text;
 }
 
 namespace {
@@ -119,12 +125,36 @@ void LoadRecordset(Recordset& rs, const QString& sql) {
     }
 }
 
+namespace {
+
+void reportReadError(const QString& sql, const std::exception& e) {
+    storage::ReportError(QStringLiteral("Error connect: ") + sql + QStringLiteral(" ") + ErrorText(e));
+}
+
+} // namespace
+
 void OpenRecordset(Recordset& rs, const QString& sql) {
     try {
         LoadRecordset(rs, sql);
     } catch (const std::exception& e) {
         rs.Close();
-        storage::ReportError(QStringLiteral("Error connect: ") + sql + QStringLiteral(" ") + ErrorText(e));
+        reportReadError(sql, e);
+    }
+}
+
+bool ForEachRow(const QString& sql, const std::function<void(const storage::Statement& row)>& take) {
+    try {
+        storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
+        const QStringList statements = TranslateSql(sql);
+        if (statements.size() != 1)
+            throw AppError(storage::errNotUpdatable, QStringLiteral("The SQL text is not one query."));
+        storage::Statement st(connection, statements.first());
+        while (st.step())
+            take(st);
+        return true;
+    } catch (const std::exception& e) {
+        reportReadError(sql, e);
+        return false;
     }
 }
 

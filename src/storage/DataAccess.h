@@ -5,8 +5,12 @@
 // AppError for the caller's handler.
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class Recordset;
+namespace storage {
+class Statement;
+}
 
 // The connection string of the last routine that wrote.
 extern QString ConnectionString;
@@ -25,6 +29,10 @@ QString BuildConnectionString(const QString& kind, const QString& database, cons
 void OpenRecordset(Recordset& rs, const QString& sql);
 // The same for the stores: a failure throws (AppError) instead of being reported.
 void LoadRecordset(Recordset& rs, const QString& sql);
+// Runs the query and hands each row to the callback, for a list that keeps the values in a form of
+// its own (a combo's entries, say) rather than in a recordset; on failure reports the error as
+// OpenRecordset does and returns false.
+bool ForEachRow(const QString& sql, const std::function<void(const storage::Statement& row)>& take);
 // Writes every pending change of the recordset in one transaction: all or nothing. Throws AppError.
 void SaveBatch(Recordset& rs);
 // Writes only the current row's pending change. Throws AppError.

@@ -5,32 +5,42 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
 namespace storage {
 namespace {
 
+// Compares the ASCII letters at the start of two texts (UTF-8 bytes or UTF-16 units) with their
+// case folded, up to the first other character in either; sets at to where that one stands (the
+// shorter length when there is none) and returns the comparison when the prefix decides it.
+template <typename Unit>
+std::optional<int> compareAsciiPrefix(const Unit* a, qsizetype na, const Unit* b, qsizetype nb, qsizetype& at) {
+    const qsizetype n = std::min(na, nb);
+    for (at = 0; at < n; ++at) {
+        const auto ca = static_cast<unsigned>(a[at]), cb = static_cast<unsigned>(b[at]);
+        if ((ca | cb) >= 0x80)
+            return std::nullopt;
+        const int la = static_cast<int>((ca >= 'A' && ca <= 'Z') ? ca + 32 : ca);
+        const int lb = static_cast<int>((cb >= 'A' && cb <= 'Z') ? cb + 32 : cb);
+        if (la != lb)
+            return la - lb;
+    }
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
 // Text columns compare without regard to case. SQLite's own NOCASE folds ASCII letters only;
 // this one folds every letter, and keeps a fast path for ASCII text.
 int compareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* a = static_cast<const unsigned char*>(p1);
     const auto* b = static_cast<const unsigned char*>(p2);
-    const int n = std::min(n1, n2);
-    int i = 0;
-    for (; i < n; ++i) {
-        const unsigned char ca = a[i], cb = b[i];
-        if ((ca | cb) & 0x80)
-            break;
-        const int la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
-        const int lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
-        if (la != lb)
-            return la - lb;
-    }
-    if (i == n)
-        return n1 - n2;
+    qsizetype i = 0;
+    if (const std::optional<int> decided = compareAsciiPrefix(a, n1, b, n2, i))
+        return *decided;
     // The prefixes so far are ASCII on both sides, so i starts a character in both: Qt folds the rest.
     const QString ra = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
     const QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
@@ -121,6 +131,13 @@ QString PasswordDigest(const QString& password) {
     return lastDigest;
 }
 
+int CompareNoCase(QStringView a, QStringView b) {
+    qsizetype i = 0;
+    if (const std::optional<int> decided = compareAsciiPrefix(a.utf16(), a.size(), b.utf16(), b.size(), i))
+        return *decided;
+    return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+}
+
 QString QuoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -163,6 +180,17 @@ bool SettleFile(const QString& path) {
     return !QFileInfo::exists(journal) && !QFileInfo::exists(wal);
 }
 
+struct Connection::PreparedCache {
+    static constexpr qsizetype kKeptAtMost = 64;
+    QHash<QString, sqlite3_stmt*> idle;
+    void Clear() {
+        for (sqlite3_stmt* stmt : std::as_const(idle))
+            sqlite3_finalize(stmt);
+        idle.clear();
+    }
+    ~PreparedCache() { Clear(); }
+};
+
 Connection::Connection(const QString& connectionString) {
     static quint64 lastSerial = 0;
     serial_ = ++lastSerial;
@@ -201,6 +229,7 @@ Connection::Connection(const QString& connectionString) {
         db_ = nullptr;
         throw;
     }
+    prepared_ = std::make_shared<PreparedCache>();
 }
 
 QByteArray Connection::DataStamp() const {
@@ -216,6 +245,7 @@ QByteArray Connection::DataStamp() const {
 }
 
 Connection::~Connection() {
+    prepared_.reset(); // the statements kept are finalized before the handle closes
     if (db_)
         sqlite3_close_v2(db_);
 }
@@ -272,7 +302,15 @@ void Connection::fail(int code) const {
     throw AppError(code, describe(code, QString::fromUtf8(sqlite3_errmsg(db_)), path_));
 }
 
-Statement::Statement(const Connection& connection, const QString& sql) : connection_(connection) {
+Statement::Statement(const Connection& connection, const QString& sql) : connection_(connection), sql_(sql) {
+    if (connection.prepared_) {
+        cache_ = connection.prepared_;
+        if (auto it = connection.prepared_->idle.find(sql); it != connection.prepared_->idle.end()) {
+            stmt_ = it.value();
+            connection.prepared_->idle.erase(it);
+            return;
+        }
+    }
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &stmt_, &tail);
@@ -288,7 +326,18 @@ Statement::Statement(const Connection& connection, const QString& sql) : connect
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    const std::shared_ptr<Connection::PreparedCache> cache = cache_.lock();
+    if (!cache || cache->idle.contains(sql_)) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    // Texts with keys written in are often run once: when the cache is full, it starts afresh, so
+    // the statements run again and again soon come back while the others go.
+    if (cache->idle.size() >= Connection::PreparedCache::kKeptAtMost)
+        cache->Clear();
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    cache->idle.insert(sql_, stmt_);
 }
 
 bool Statement::step() {
@@ -347,6 +396,15 @@ void Statement::bind(int index, const QVariant& value) {
     }
     if (rc != SQLITE_OK)
         connection_.fail(rc);
+}
+
+QString Statement::columnText(int index) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, index)) : QString();
+}
+
+qint64 Statement::columnInteger(int index) const {
+    return sqlite3_column_int64(stmt_, index);
 }
 
 int Statement::columnCount() const {

@@ -66,9 +66,15 @@ public:
     // An AppError from the connection's last failure.
     [[noreturn]] void fail(int code) const;
 
+    // Statements of this connection that finished, kept by their text for the next Statement of
+    // that text (preparing costs more than running a short query). Statements never outlive it.
+    struct PreparedCache;
+
 private:
+    friend class Statement;
     void verify(const QString& password);
     sqlite3* db_ = nullptr;
+    std::shared_ptr<PreparedCache> prepared_;
     QString path_;
     quint64 serial_ = 0; // tells connections apart in stamps, even at one address
 };
@@ -88,10 +94,15 @@ public:
     void bind(int index, const QVariant& value); // 1-based
     int columnCount() const;
     QVariant column(int index) const; // plain value by storage class
+    // A column's value as text (UTF-8 decoded; "" for Null) and as a whole number (0 for Null).
+    QString columnText(int index) const;
+    qint64 columnInteger(int index) const;
 
 private:
     const Connection& connection_;
     sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+    std::weak_ptr<Connection::PreparedCache> cache_; // where it goes back when done
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back in its destructor unless committed. Inside another
@@ -137,6 +148,10 @@ QVariant RunBound(const Connection& connection, const QString& sql, const QVaria
 // Rolls a journal left by an interrupted write back into its own file and removes an empty one left
 // over; true when none remains.
 bool SettleFile(const QString& path);
+
+// The order of the connections' NOCASE collation: negative, 0 or positive as a sorts before, with
+// or after b (every letter folded; ASCII text compared byte by byte).
+int CompareNoCase(QStringView a, QStringView b);
 
 // Quotes an identifier for SQL ("name" with inner quotes doubled).
 QString QuoteIdentifier(const QString& name);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <sqlite3.h>
@@ -166,6 +167,10 @@ QVariant convertForField(const FieldInfo& f, const QVariant& value) {
             return integerVariant(roundHalfEven(value.toDouble()));
         if (id == QMetaType::Bool)
             return value.toBool() ? 1 : 0;
+        if (id == QMetaType::Int)
+            return value;
+        if (id == QMetaType::LongLong || id == QMetaType::UInt)
+            return integerVariant(value.toLongLong());
         bool ok = false;
         const QString text = value.toString().trimmed();
         const qint64 v = text.toLongLong(&ok);
@@ -288,7 +293,55 @@ QList<FieldInfo> describeFields(sqlite3_stmt* h, int first, int count) {
     return info;
 }
 
-QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f) {
+// The texts of one column of a listing, each held once while few repeat (a category, a location):
+// the column keeps a small table of the texts it has read until more different ones arrive.
+class TextPool {
+public:
+    QString Text(const char* p, int n) {
+        if (off_)
+            return QString::fromUtf8(p, n);
+        if (slots_.empty())
+            slots_.resize(kSlots);
+        for (size_t i = hashOf(p, n) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            Slot& slot = slots_[i];
+            if (!slot.used) {
+                QString text = QString::fromUtf8(p, n);
+                if (used_ >= kPooledAtMost) {
+                    off_ = true;
+                    slots_.clear();
+                    slots_.shrink_to_fit();
+                } else {
+                    slot = {true, QByteArray(p, n), text};
+                    ++used_;
+                }
+                return text;
+            }
+            if (slot.bytes.size() == n && std::memcmp(slot.bytes.constData(), p, static_cast<size_t>(n)) == 0)
+                return slot.text;
+        }
+    }
+
+private:
+    static constexpr int kPooledAtMost = 256;
+    static constexpr size_t kSlots = 512; // a power of two, twice the texts pooled
+    struct Slot {
+        bool used = false;
+        QByteArray bytes;
+        QString text;
+    };
+    // FNV-1a: short texts, no need for a keyed hash.
+    static size_t hashOf(const char* p, int n) {
+        quint32 h = 2166136261u;
+        for (int i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+        return h;
+    }
+    std::vector<Slot> slots_;
+    int used_ = 0;
+    bool off_ = false;
+};
+
+QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f, TextPool& pool) {
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_INTEGER:
         return integerVariant(sqlite3_column_int64(st, column));
@@ -302,7 +355,7 @@ QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f) {
             if (dt.isValid())
                 return dt;
         }
-        return QString::fromUtf8(p, n);
+        return pool.Text(p, n);
     }
     case SQLITE_BLOB:
         if (f.keyField >= 0 || f.hiddenKey >= 0)
@@ -315,15 +368,15 @@ QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f) {
 }
 
 // The rows of the last large listings, for a window opened again on unchanged data: reading them
-// again (a listing with counts over the wear log, say) costs far more than copying them, and a
-// copy of a text shares its characters.
+// again (a listing with counts over the wear log, say) costs far more than sharing them with the
+// recordset that reads them next (which copies them only to change them).
 struct CachedRows {
     QString sql;
     QByteArray stamp; // Connection::DataStamp() before the query ran
     QList<FieldInfo> fields;
     QStringList hiddenTables;
     size_t rows = 0;
-    std::vector<QVariant> cells;
+    std::shared_ptr<RecordValues> cells; // shared with the recordsets read from it
     std::vector<qint64> hiddenKeys;
 };
 constexpr size_t kCachedRowsAtLeast = 2000;
@@ -351,7 +404,7 @@ void Recordset::Impl::clear() {
     fields.clear();
     hiddenTables.clear();
     rows.clear();
-    cells.clear();
+    cells = std::make_shared<RecordValues>();
     hiddenKeys.clear();
     order.clear();
     pos = -1;
@@ -437,14 +490,15 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
             f.hiddenKey = indexOfTable(hiddenTables, f.table);
     fields = info;
     rows.reserve(size_t(std::min<qsizetype>(seen.rows, 1 << 20)));
-    cells.reserve(rows.capacity() * size_t(count));
+    RecordValues& out = ownCells();
     hiddenKeys.reserve(rows.capacity() * size_t(hidden));
     sqlite3_stmt* h = st->handle();
+    std::vector<TextPool> pools(static_cast<size_t>(count));
     while (st->step()) {
         for (int i = 0; i < hidden; ++i)
             hiddenKeys.push_back(sqlite3_column_int64(h, i));
         for (int i = 0; i < count; ++i)
-            cells.push_back(readColumn(h, hidden + i, fields[i]));
+            out.push_back(readColumn(h, hidden + i, fields[i], pools[static_cast<size_t>(i)]));
         rows.emplace_back();
     }
     seen.rows = qsizetype(rows.size());
@@ -498,33 +552,52 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
         for (size_t i = 0; i < rows.size(); ++i)
             which.push_back(int(i));
 
-    std::map<QString, std::unique_ptr<Statement>> prepared;
-    auto statement = [&](const QString& sql) -> Statement& {
-        auto& s = prepared[sql];
+    // One statement per kind of change (table, fields written, insert or update), prepared at its
+    // first row and bound by position for every row after it.
+    std::map<std::vector<int>, std::unique_ptr<Statement>> prepared;
+    auto statement = [&](const std::vector<int>& kind, auto&& sqlText) -> Statement& {
+        auto& s = prepared[kind];
         if (!s)
-            s = std::make_unique<Statement>(connection, sql);
+            s = std::make_unique<Statement>(connection, sqlText());
         else
             s->reset();
         return *s;
     };
     // The fields changed in a row, grouped by base table in the order the tables first appear.
-    auto changedByTable = [this](const RecordRow& row) {
-        std::vector<std::pair<QString, std::vector<int>>> groups;
-        for (int i = 0; i < fields.size(); ++i) {
-            if (i >= row.changed.size() || !row.changed.testBit(i))
+    std::vector<int> tableOfField(static_cast<size_t>(fields.size()), -1);
+    QStringList tables;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].table.isEmpty())
+            continue;
+        tableOfField[static_cast<size_t>(i)] = indexOfTable(tables, fields[i].table);
+        if (tableOfField[static_cast<size_t>(i)] < 0) {
+            tableOfField[static_cast<size_t>(i)] = static_cast<int>(tables.size());
+            tables << fields[i].table;
+        }
+    }
+    std::vector<std::pair<int, std::vector<int>>> groups;
+    auto changedByTable = [&](const RecordRow& row) -> const std::vector<std::pair<int, std::vector<int>>>& {
+        groups.clear();
+        for (int i = 0; i < fields.size() && i < row.changed.size(); ++i) {
+            if (!row.changed.testBit(i))
                 continue;
-            if (fields[i].table.isEmpty())
+            const int t = tableOfField[static_cast<size_t>(i)];
+            if (t < 0)
                 raise(storage::errNotUpdatable,
                       QStringLiteral("The field %1 is computed and cannot be written.").arg(fields[i].name));
-            auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& p) {
-                return p.first.compare(fields[i].table, Qt::CaseInsensitive) == 0;
-            });
+            auto g = std::find_if(groups.begin(), groups.end(), [t](const auto& p) { return p.first == t; });
             if (g == groups.end())
-                groups.push_back({fields[i].table, {i}});
+                groups.push_back({t, {i}});
             else
                 g->second.push_back(i);
         }
         return groups;
+    };
+    auto columnNames = [this](const std::vector<int>& columns) {
+        QStringList names;
+        for (int f : columns)
+            names << storage::QuoteIdentifier(fields[f].column);
+        return names;
     };
     auto deleteTable = [this]() {
         for (const FieldInfo& f : fields)
@@ -553,31 +626,34 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
             if (row.added)
                 continue;
             const QString table = deleteTable();
-            Statement& st =
-                statement(QStringLiteral("DELETE FROM %1 WHERE PKey=?").arg(storage::QuoteIdentifier(table)));
+            Statement& st = statement({-1, indexOfTable(tables, table)}, [&table] {
+                return QStringLiteral("DELETE FROM %1 WHERE PKey=?").arg(storage::QuoteIdentifier(table));
+            });
             st.bind(1, keyOf(r, table));
             st.step();
             requireOneRow(table);
             continue;
         }
-        for (const auto& [table, columns] : changedByTable(row)) {
-            QStringList names;
-            for (int f : columns)
-                names << storage::QuoteIdentifier(fields[f].column);
+        for (const auto& [t, columns] : changedByTable(row)) {
+            const QString& table = tables[t];
+            std::vector<int> kind{row.added ? -2 : -3, t};
+            kind.insert(kind.end(), columns.begin(), columns.end());
             if (row.added) {
-                const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(storage::QuoteIdentifier(table), names.join(u','),
-                                             QStringList(names.size(), QStringLiteral("?")).join(u','));
-                Statement& st = statement(sql);
+                Statement& st = statement(kind, [&] {
+                    const QStringList names = columnNames(columns);
+                    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(storage::QuoteIdentifier(table), names.join(u','),
+                             QStringList(names.size(), QStringLiteral("?")).join(u','));
+                });
                 for (int k = 0; k < int(columns.size()); ++k)
                     st.bind(k + 1, value(r, columns[k]));
                 st.step();
                 newKeys.push_back({r, table, connection.lastInsertRowid()});
             } else {
-                const QString sql =
-                    QStringLiteral("UPDATE %1 SET %2=? WHERE PKey=?")
-                        .arg(storage::QuoteIdentifier(table), names.join(QStringLiteral("=?,")));
-                Statement& st = statement(sql);
+                Statement& st = statement(kind, [&] {
+                    return QStringLiteral("UPDATE %1 SET %2=? WHERE PKey=?")
+                        .arg(storage::QuoteIdentifier(table), columnNames(columns).join(QStringLiteral("=?,")));
+                });
                 for (int k = 0; k < int(columns.size()); ++k)
                     st.bind(k + 1, value(r, columns[k]));
                 st.bind(int(columns.size()) + 1, keyOf(r, table));
@@ -593,14 +669,15 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
     for (const NewKey& k : newKeys) {
         for (int i = 0; i < fields.size(); ++i)
             if (fields[i].isKey && fields[i].table.compare(k.table, Qt::CaseInsensitive) == 0)
-                value(k.row, i) = integerVariant(k.key);
+                valueToChange(k.row, i) = integerVariant(k.key);
         const int h = indexOfTable(hiddenTables, k.table);
         if (h >= 0)
             hiddenKey(k.row, h) = k.key;
     }
     std::vector<int> newIndex(rows.size(), -1);
     std::vector<RecordRow> kept;
-    std::vector<QVariant> keptCells;
+    RecordValues& own = ownCells();
+    RecordValues keptCells;
     std::vector<qint64> keptKeys;
     const size_t width = size_t(fields.size()), keys = size_t(hiddenTables.size());
     const bool wroteAll = !currentOnly;
@@ -614,10 +691,11 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
         }
         newIndex[i] = int(kept.size());
         kept.push_back(std::move(rows[i]));
-        std::move(cells.begin() + i * width, cells.begin() + (i + 1) * width, std::back_inserter(keptCells));
+        std::move(own.begin() + static_cast<std::ptrdiff_t>(i * width),
+                  own.begin() + static_cast<std::ptrdiff_t>((i + 1) * width), std::back_inserter(keptCells));
         keptKeys.insert(keptKeys.end(), hiddenKeys.begin() + i * keys, hiddenKeys.begin() + (i + 1) * keys);
     }
-    cells = std::move(keptCells);
+    own = std::move(keptCells);
     hiddenKeys = std::move(keptKeys);
     if (kept.size() != rows.size()) {
         std::vector<int> newOrder;
@@ -643,8 +721,9 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
 }
 
 int Recordset::Impl::field(const QString& name) const {
+    const QString wanted = name.trimmed();
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+        if (fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     raise(storage::errNotFound, QStringLiteral("Item %1 cannot be found in the collection.").arg(name));
 }
@@ -841,7 +920,7 @@ void Recordset::SetValue(int field, const QVariant& value) {
     RecordRow& row = d->current();
     if (row.deleted)
         raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
-    d->value(d->currentRowIndex(), field) = convertForField(d->fields[field], value);
+    d->valueToChange(d->currentRowIndex(), field) = convertForField(d->fields[field], value);
     markChanged(row, field, int(d->fields.size()));
     d->blobCache.erase(field);
 }
@@ -880,7 +959,7 @@ void Recordset::AppendChunk(const QString& field, const QByteArray& bytes) {
     if (row.deleted)
         raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
     const bool first = std::find(d->appended.begin(), d->appended.end(), f) == d->appended.end();
-    QVariant& cell = d->value(d->currentRowIndex(), f);
+    QVariant& cell = d->valueToChange(d->currentRowIndex(), f);
     QByteArray value = first ? QByteArray() : cell.toByteArray();
     value += bytes;
     if (d->fields[f].type == adLongVarBinary)
@@ -898,7 +977,8 @@ void Recordset::AddNew() {
     RecordRow row;
     row.added = true;
     d->rows.push_back(std::move(row));
-    d->cells.resize(d->cells.size() + size_t(d->fields.size()));
+    RecordValues& cells = d->ownCells();
+    cells.resize(cells.size() + static_cast<size_t>(d->fields.size()));
     d->hiddenKeys.resize(d->hiddenKeys.size() + size_t(d->hiddenTables.size()));
     d->order.push_back(int(d->rows.size()) - 1);
     d->moveTo(int(d->order.size()) - 1);
@@ -947,4 +1027,16 @@ void Recordset::SetSort(const QString& sort) {
 
 QString Recordset::Sort() const {
     return d->sort;
+}
+
+Recordset::RowsView Recordset::Rows() const {
+    requireOpen(*d);
+    RowsView view;
+    view.cells = d->cells;
+    view.width = static_cast<int>(d->fields.size());
+    view.rows.reserve(d->order.size() - static_cast<size_t>(d->deleted));
+    for (int r : d->order)
+        if (!d->rows[static_cast<size_t>(r)].deleted)
+            view.rows.push_back(r);
+    return view;
 }

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVariant>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <vector>
 
 // The C library's EOF macro would swallow the member function EOF(); <cstdio> is included first so
 // that no later include brings the macro back. Code that needs the constant uses
@@ -37,6 +39,10 @@ enum FieldTypeCode : int {
 // True for the text of a stored date that no date type holds ("10000-01-01 00:00:00", a year beyond
 // 9999 in an older file): read back as text, it is written back unchanged.
 bool IsStoredDateText(const QString& text);
+
+// The values of a recordset's rows, one block of fields per row: in pieces, so that a listing of
+// any length grows without moving what it holds (nor holding it twice while it moves).
+using RecordValues = std::deque<QVariant>;
 
 class Recordset {
 public:
@@ -92,6 +98,20 @@ public:
     // reads back as it was set.
     void SetSort(const QString& sort);
     QString Sort() const;
+
+    // The values of the rows not deleted, in the present order, without a copy: the recordset and
+    // the view share them, and a later change of the recordset leaves the view as it was. Long
+    // binary values are not in it (their cells hold no bytes). Throws when closed.
+    struct RowsView {
+        std::shared_ptr<const RecordValues> cells;
+        int width = 0;         // values per row
+        std::vector<int> rows; // the index of each row's first value, divided by width
+        const QVariant& Value(int row, int field) const {
+            return (*cells)[static_cast<size_t>(rows[static_cast<size_t>(row)]) * static_cast<size_t>(width) +
+                            static_cast<size_t>(field)];
+        }
+    };
+    RowsView Rows() const;
 
     struct Impl;
     Impl* impl() const { return d.get(); }

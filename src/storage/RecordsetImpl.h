@@ -6,6 +6,7 @@
 #include <QBitArray>
 #include <QList>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace storage {
@@ -43,7 +44,9 @@ struct Recordset::Impl {
     QList<FieldInfo> fields;
     QStringList hiddenTables; // tables whose row keys are read in hidden columns
     std::vector<RecordRow> rows;
-    std::vector<QVariant> cells;    // rows.size() * fields.size() values
+    // rows.size() * fields.size() values, shared with the listings kept for a second opening and
+    // with the grids that show them; copied before a change while shared.
+    std::shared_ptr<RecordValues> cells = std::make_shared<RecordValues>();
     std::vector<qint64> hiddenKeys; // rows.size() * hiddenTables.size() keys
     std::vector<int> order;         // row indexes in the current order
     int pos = -1;                   // index into order; -1 before the first, order.size() after the last
@@ -69,9 +72,17 @@ struct Recordset::Impl {
     void moveTo(int position);
     QVariant read(int row, int field) const; // lazy values fetched
     qint64 keyOf(int row, const QString& table) const;
-    QVariant& value(int row, int field) { return cells[size_t(row) * size_t(fields.size()) + size_t(field)]; }
+    // The cells to change: a copy of their own first while they are shared.
+    RecordValues& ownCells() {
+        if (cells.use_count() > 1)
+            cells = std::make_shared<RecordValues>(*cells);
+        return *cells;
+    }
+    QVariant& valueToChange(int row, int field) {
+        return ownCells()[static_cast<size_t>(row) * static_cast<size_t>(fields.size()) + static_cast<size_t>(field)];
+    }
     const QVariant& value(int row, int field) const {
-        return cells[size_t(row) * size_t(fields.size()) + size_t(field)];
+        return (*cells)[static_cast<size_t>(row) * static_cast<size_t>(fields.size()) + static_cast<size_t>(field)];
     }
     qint64& hiddenKey(int row, int h) {
         return hiddenKeys[size_t(row) * size_t(hiddenTables.size()) + size_t(h)];

@@ -29,8 +29,11 @@ private slots:
     void askYesNo_data();
     void askYesNo();
     void fillLookupCombo();
+    void lookupComboSortsAsTheCollation();
+    void lookupComboTakesLaterEdits();
     void selectAndReadComboAndListKeys();
     void fillGrid();
+    void gridKeepsItsTextsApartFromTheRecordset();
 };
 
 void TestFillControls::askYesNo_data() {
@@ -78,6 +81,47 @@ void TestFillControls::fillLookupCombo() {
     QCOMPARE(combo.itemText(0), u"Warm"_s);
     QCOMPARE(combo.itemData(1).toInt(), 2);
     QVERIFY(c->dialogs.messages.isEmpty());
+}
+
+// The combo's order is the one SQLite gives "order by" with the connection's collation, also where
+// letters beyond ASCII decide it.
+void TestFillControls::lookupComboSortsAsTheCollation() {
+    RawDb(c->db()).exec(u"INSERT INTO Destination (Destination) VALUES ('Ölberg'), ('oak'), ('Zelt'), ('éclair'), "
+                        u"('Eagle'), ('ärmel'), ('Beach'), ('beacon'), ('Straße'), ('STRASSE'), ('Éa'), ('Ea'), "
+                        u"('office b'), ('Officer'), ('10 km'), ('~ tilde'), ('Ä')"_s);
+    Recordset rs;
+    OpenRecordset(rs, u"select Destination from Destination order by Destination"_s);
+    QStringList expected;
+    for (; !rs.EOF(); rs.MoveNext())
+        expected << rs.Value(0).toString();
+    QComboBox combo;
+    FillLookupCombo(&combo, u"Destination"_s, u"Destination"_s, QString(), QString());
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    QCOMPARE(texts, expected);
+}
+
+void TestFillControls::lookupComboTakesLaterEdits() {
+    QComboBox combo;
+    FillLookupCombo(&combo, u"Destination"_s, u"Destination"_s, u"   ---- All -----"_s, QString());
+    QCOMPARE(combo.currentIndex(), 0);
+    combo.addItem(u"Typed"_s, 99);
+    combo.insertItem(1, u"First"_s, 98);
+    QCOMPARE(combo.count(), 5);
+    QCOMPARE(combo.itemText(1), u"First"_s);
+    QCOMPARE(SelectComboItem(&combo, 99), 4);
+    QCOMPARE(combo.currentText(), u"Typed"_s);
+    QCOMPARE(ComboItemKey(&combo), 99);
+    combo.setItemText(4, u"Renamed"_s);
+    combo.removeItem(1);
+    QCOMPARE(combo.itemText(3), u"Renamed"_s);
+    QCOMPARE(SelectComboItem(&combo, 2), 2);
+    QCOMPARE(combo.currentText(), u"Party"_s);
+    // A refill replaces whatever was added.
+    FillLookupCombo(&combo, u"Destination"_s, u"Destination"_s, QString(), QString());
+    QCOMPARE(combo.count(), 2);
+    QCOMPARE(SelectComboItem(&combo, 99), -1);
 }
 
 void TestFillControls::selectAndReadComboAndListKeys() {
@@ -150,6 +194,29 @@ void TestFillControls::fillGrid() {
     rs.Close();
     QVERIFY_THROWS_EXCEPTION(AppError, FillGrid(rs, &grid, false));
     QVERIFY(c->dialogs.messages.isEmpty());
+}
+
+// The grid shows the rows as they were filled: neither a later change of the recordset nor one of
+// a cell of the grid changes the other cells.
+void TestFillControls::gridKeepsItsTextsApartFromTheRecordset() {
+    Recordset rs;
+    OpenRecordset(rs, u"SELECT PKey, Cloth FROM Cloth ORDER BY PKey"_s);
+    FlexGrid grid;
+    FillGrid(rs, &grid, false);
+    rs.MoveFirst();
+    rs.SetValue(u"Cloth"_s, u"Changed"_s);
+    rs.AddNew();
+    QCOMPARE(grid.Rows(), 4);
+    QCOMPARE(grid.TextMatrix(1, 1), u"Blue shirt"_s);
+    grid.SetTextMatrix(2, 1, u"Edited"_s);
+    QCOMPARE(grid.TextMatrix(1, 1), u"Blue shirt"_s);
+    QCOMPARE(grid.TextMatrix(2, 1), u"Edited"_s);
+    QCOMPARE(grid.TextMatrix(3, 0), u"3"_s);
+    grid.SetRows(5);
+    QCOMPARE(grid.TextMatrix(3, 1), u"Scarf"_s);
+    QCOMPARE(grid.TextMatrix(4, 1), QString());
+    rs.MoveFirst();
+    QCOMPARE(rs.Value(u"Cloth"_s).toString(), u"Changed"_s);
 }
 
 QTEST_MAIN(TestFillControls)
