@@ -17,6 +17,7 @@
 // Each window figure is the median of its runs, measured in a child process per catalogue so that
 // one size's memory does not count for the next.
 #include "BenchSupport.h"
+#include "SaveBatchCase.h"
 #include "catalogue/GarmentWear.h"
 #include "catalogue/frmClothes.h"
 #include "composition/ComponentsPanel.h"
@@ -199,49 +200,8 @@ QMap<QString, double> MeasureSetSwitch(QApplication& app, int setA, int setB) {
     return {{QStringLiteral("switch_cold_ms"), Median(cold)}, {QStringLiteral("switch_warm_ms"), Median(warm)}};
 }
 
-// The components panel's save: the set's rows read, each rewritten, all written in one batch.
-void SaveBatchOurs(int set, int round) {
-    Recordset rs;
-    OpenRecordset(rs, QStringLiteral("select * from KitSet Where KitKey=") + QString::number(set));
-    for (int i = 0; !rs.EOF(); rs.MoveNext(), ++i) {
-        rs.SetValue(QStringLiteral("COMPONENT"), 1 + (round + i) % 500);
-        rs.SetValue(QStringLiteral("KitKey"), set);
-        rs.SetValue(QStringLiteral("iTop"), round + i);
-        rs.SetValue(QStringLiteral("iLeft"), round * 2 + i);
-        rs.SetValue(QStringLiteral("iHeight"), 1500);
-        rs.SetValue(QStringLiteral("iWidth"), 1200);
-    }
-    SaveBatch(rs);
-}
-
-// The same through SQLite's C API on a connection kept open, as ours keeps its own: read the keys,
-// update in one transaction.
-void SaveBatchRaw(sqlite3* db, int set, int round) {
-    std::vector<qint64> keys;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray select = "select * from KitSet Where KitKey=" + QByteArray::number(set);
-    sqlite3_prepare_v2(db, select.constData(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        keys.push_back(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(
-        db, "UPDATE KitSet SET Component=?, KitKey=?, iTop=?, iLeft=?, iHeight=?, iWidth=? WHERE PKey=?", -1,
-        &st, nullptr);
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const int n = static_cast<int>(i);
-        sqlite3_bind_int(st, 1, 1 + (round + n) % 500);
-        sqlite3_bind_int(st, 2, set);
-        sqlite3_bind_int(st, 3, round + n);
-        sqlite3_bind_int(st, 4, round * 2 + n);
-        sqlite3_bind_int(st, 5, 1500);
-        sqlite3_bind_int(st, 6, 1200);
-        sqlite3_bind_int64(st, 7, keys[i]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+void SaveBatchRawOrDie(sqlite3* db, int set, int round) {
+    if (bench::SaveBatchRaw(db, set, round) < 0)
         qFatal("bench_report: %s", sqlite3_errmsg(db));
 }
 
@@ -254,9 +214,9 @@ QMap<QString, double> MeasureSaveBatch(int set) {
         for (const bool first : {round % 2 == 0, round % 2 != 0}) {
             const double start = ThreadCpuMs();
             if (first)
-                SaveBatchOurs(set, round);
+                bench::SaveBatchOurs(set, round);
             else
-                SaveBatchRaw(db, set, round);
+                SaveBatchRawOrDie(db, set, round);
             (first ? ours : raw) += ThreadCpuMs() - start;
         }
     sqlite3_close_v2(db);

@@ -9,6 +9,7 @@
 //
 // SelectAllCloth opens "select * from Cloth" in a fresh process and shows the memory the open
 // recordset holds and the peak while opening it, against holding every photo in memory.
+#include "SaveBatchCase.h"
 #include "platform/AppGlobals.h"
 #include "storage/ErrorSink.h"
 #include "storage/DataAccess.h"
@@ -126,46 +127,10 @@ int openQuery(const std::string& size, const QString& sql, bool ours) {
 // The components panel's save: the set's rows read, each rewritten, all written in one batch.
 int saveBatchOfTwentyComponents(const std::string& size, bool ours, int round) {
     const int set = catalogues[size].benchSet;
-    const QString select = QStringLiteral("select * from KitSet Where KitKey=") + QString::number(set);
-    if (ours) {
-        Recordset rs;
-        OpenRecordset(rs, select);
-        for (int i = 0; !rs.EOF(); rs.MoveNext(), ++i) {
-            rs.SetValue(QStringLiteral("COMPONENT"), 1 + (round + i) % 500);
-            rs.SetValue(QStringLiteral("KitKey"), set);
-            rs.SetValue(QStringLiteral("iTop"), round + i);
-            rs.SetValue(QStringLiteral("iLeft"), round * 2 + i);
-            rs.SetValue(QStringLiteral("iHeight"), 1500);
-            rs.SetValue(QStringLiteral("iWidth"), 1200);
-        }
-        SaveBatch(rs);
-        return rs.RecordCount();
-    }
+    if (ours)
+        return bench::SaveBatchOurs(set, round);
     RawConnection c(pathOf(size));
-    std::vector<qint64> keys;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c.db, select.toUtf8().constData(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        keys.push_back(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    c.exec("BEGIN IMMEDIATE");
-    sqlite3_prepare_v2(
-        c.db, "UPDATE KitSet SET Component=?, KitKey=?, iTop=?, iLeft=?, iHeight=?, iWidth=? WHERE PKey=?",
-        -1, &st, nullptr);
-    for (int i = 0; i < int(keys.size()); ++i) {
-        sqlite3_bind_int(st, 1, 1 + (round + i) % 500);
-        sqlite3_bind_int(st, 2, set);
-        sqlite3_bind_int(st, 3, round + i);
-        sqlite3_bind_int(st, 4, round * 2 + i);
-        sqlite3_bind_int(st, 5, 1500);
-        sqlite3_bind_int(st, 6, 1200);
-        sqlite3_bind_int64(st, 7, keys[i]);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    c.exec("COMMIT");
-    return int(keys.size());
+    return bench::SaveBatchRaw(c.db, set, round);
 }
 
 int insertValue(const std::string& size, bool ours) {

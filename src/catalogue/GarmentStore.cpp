@@ -6,7 +6,20 @@
 #include "storage/Recordset.h"
 #include "storage/SqlTranslator.h"
 
+#include <QStringList>
+#include <utility>
+
 namespace {
+
+// The key and stored name of the list's entry that the condition finds (key 0 when none does).
+std::pair<int, QString> FindEntry(storage::Connection& connection, const QString& table, const QString& condition,
+                                  const QVariant& value) {
+    storage::Statement find(connection, QStringLiteral("SELECT PKey, %1 FROM %1 WHERE %2=?").arg(table, condition));
+    find.bind(1, value);
+    if (!find.step())
+        return {0, QString()};
+    return {static_cast<int>(find.columnInteger(0)), find.columnText(1)};
+}
 
 // Puts the entry's key and name into the row's table + "Key" and table columns, finding or adding
 // a typed name inside the caller's transaction.
@@ -15,20 +28,18 @@ void ApplyEntry(storage::Connection& connection, Recordset& row, const QString& 
     int key = entry.key;
     QString name;
     if (key > 0) {
-        name = storage::RunBound(connection, QStringLiteral("SELECT %1 FROM %1 WHERE PKey=?").arg(table), {key})
-                   .toString();
+        name = FindEntry(connection, table, QStringLiteral("PKey"), key).second;
     } else {
         const QString typed = entry.typed.trimmed();
         if (typed.isEmpty())
             return; // the blank entry: the key stays as it was
         name = typed;
         if (entry.findTyped) {
-            const QVariant found =
-                storage::RunBound(connection, QStringLiteral("SELECT PKey, %1 FROM %1 WHERE %1=?").arg(table), {typed});
-            key = ToLong(found);
-            if (key > 0)
-                name = storage::RunBound(connection, QStringLiteral("SELECT %1 FROM %1 WHERE PKey=?").arg(table), {key})
-                           .toString();
+            const auto [found, storedName] = FindEntry(connection, table, table, typed);
+            if (found > 0) {
+                key = found;
+                name = storedName;
+            }
         }
         if (key <= 0) {
             storage::RunBound(connection, QStringLiteral("INSERT INTO %1 (%1) VALUES (?)").arg(table), {typed});
@@ -40,8 +51,6 @@ void ApplyEntry(storage::Connection& connection, Recordset& row, const QString& 
 }
 
 } // namespace
-
-#include <QStringList>
 
 QString GarmentStore::ListQuery(int categoryKey, int locationKey, const QString& search) {
     QStringList filter;
