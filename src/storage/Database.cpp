@@ -441,6 +441,8 @@ struct Pooled {
     // The file vouched for in this run (by path and identity): its record follows our own writes.
     QString vouchedPath;
     QByteArray vouchedIdentity;
+    // PRAGMA data_version when the connection opened: it changes when another connection commits.
+    qint64 versionAtOpen = -1;
     Pooled() = default;
     Pooled(const Pooled&) = delete;
     Pooled& operator=(const Pooled&) = delete;
@@ -460,6 +462,16 @@ QByteArray FileIdentity(const QString& path) {
         return {};
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
            (st.st_size == 0 ? '0' : '1') + (S_ISDIR(st.st_mode) ? 'd' : 'f');
+}
+
+// PRAGMA data_version of the connection; -1 when it cannot be read.
+qint64 DataVersion(const Connection& connection) {
+    try {
+        Statement version(connection, QStringLiteral("PRAGMA data_version"));
+        return version.step() ? version.column(0).toLongLong() : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 QString RecordPath(const QString& path) {
@@ -536,6 +548,7 @@ Connection& PooledConnection(const QString& connectionString) {
     }
     auto connection = std::make_unique<Connection>(connectionString);
     pool.fileIdentity = FileIdentity(connection->path());
+    pool.versionAtOpen = DataVersion(*connection);
     pool.connectionString = connectionString;
     pool.connection = std::move(connection);
     return *pool.connection;
@@ -545,11 +558,17 @@ void Pooled::close() {
     if (!connection)
         return;
     const QString path = QFileInfo(connection->path()).absoluteFilePath();
+    const bool othersWrote = versionAtOpen < 0 || DataVersion(*connection) != versionAtOpen;
     connection.reset();
     connectionString.clear();
     fileIdentity.clear();
-    // Only our own writes since the check: the file vouched for, in the state we leave it.
-    if (!vouchedPath.isEmpty() && path == vouchedPath && FileIdentity(path) == vouchedIdentity)
+    if (vouchedPath.isEmpty() || path != vouchedPath)
+        return;
+    // Only our own writes since the check: the file vouched for, in the state we leave it. Another
+    // process's commit meanwhile was never checked, so the next start checks the whole file.
+    if (othersWrote)
+        QFile::remove(RecordPath(path));
+    else if (FileIdentity(path) == vouchedIdentity)
         WriteRecord(path);
 }
 

@@ -41,6 +41,7 @@ private slots:
     void init() { c = std::make_unique<StorageCase>(); }
     void cleanup() { c.reset(); }
     void fileChangedAfterAPassingCheckIsCheckedAgain();
+    void anotherWriterWhileOpenCostsTheRecord();
 
     void buildConnectionString_data();
     void buildConnectionString();
@@ -363,6 +364,21 @@ void TestConnection::fileChangedAfterAPassingCheckIsCheckedAgain() {
     QVERIFY(faults::OverwritePage(c->db(), faults::PageCount(c->db()) / 2));
     const storage::FileVerdict verdict = storage::CheckDatabaseFile(c->db(), storage::CheckDepth::Opening);
     QCOMPARE(verdict.fault, storage::FileFault::Damaged);
+}
+
+// A commit of another connection while this program's connection is open was never checked: the
+// record of the last pass goes when the connection closes, so the next start checks the whole file.
+void TestConnection::anotherWriterWhileOpenCostsTheRecord() {
+    const QString record = QFileInfo(c->db()).absolutePath() + QStringLiteral("/closetry.checked");
+    QVERIFY(storage::CheckDatabaseFile(c->db(), storage::CheckDepth::Opening).ok());
+    InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Snow"));
+    storage::ClosePooledConnection();
+    QVERIFY(QFile::exists(record)); // our own writes keep it
+
+    InsertValue(QStringLiteral("Weather"), QStringLiteral("Weather"), QStringLiteral("Hail"));
+    RawDb(c->db()).exec(QStringLiteral("INSERT INTO Weather (Weather) VALUES ('Fog')"));
+    storage::ClosePooledConnection();
+    QVERIFY(!QFile::exists(record));
 }
 
 QTEST_MAIN(TestConnection)
