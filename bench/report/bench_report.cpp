@@ -9,7 +9,9 @@
 //                       process each time (the file in the system's cache);
 //   set switch:         the main window's set list moving between two sets of 30 garments with
 //                       photos (saving, components, canvas, wear log), pictures not decoded before;
-//   garment selection:  the garment list's current row moved (name, photo, wear dates, sets);
+//   garment selection:  the garment list's current row moved (name, photo, wear dates, sets) and
+//                       what changed painted by the event loop; also with the whole window
+//                       repainted instead;
 //   SaveBatch 20:       thread CPU time of rewriting a set's 20 components through the recordset,
 //                       against the same SQL straight through SQLite's C API, alternately;
 //   peak memory:        the highest resident memory of a process that starts and opens the
@@ -139,17 +141,25 @@ QMap<QString, double> MeasureGarmentList(QApplication& app) {
     window.Load();
     window.show();
     app.processEvents();
-    std::vector<double> selects;
-    for (int i = 0; i < 60; ++i) {
+    // A selection as the user sees it: the details read and shown, and what changed painted by the
+    // event loop; then the same with the whole window painted again, as a bound from above.
+    std::vector<double> selects, selectsWhole;
+    for (int i = 0; i < 120; ++i) {
+        const bool whole = i % 2 != 0;
         QElapsedTimer timer;
         timer.start();
         window.DataGrid1->SetRow(1 + (i * 7919) % rows);
-        window.repaint();
-        selects.push_back(Ms(timer));
+        if (whole)
+            window.repaint();
+        else
+            app.processEvents();
+        (whole ? selectsWhole : selects).push_back(Ms(timer));
+        app.processEvents();
     }
     return {{QStringLiteral("list_rows"), rows},
             {QStringLiteral("list_open_ms"), Median(opens)},
-            {QStringLiteral("select_ms"), Median(selects)}};
+            {QStringLiteral("select_ms"), Median(selects)},
+            {QStringLiteral("select_whole_ms"), Median(selectsWhole)}};
 }
 
 int RowOfSet(const FlexGrid* grid, int set) {
@@ -331,6 +341,7 @@ const std::vector<Row> kRows = {
     {"switch to a set of 30 photos", "switch_cold_ms", "ms", 35, 15, 0},
     {"  the same, pictures decoded before", "switch_warm_ms", "ms", 0, 0, 0},
     {"garment selection", "select_ms", "ms", 4.2, 2, 0},
+    {"  the same, whole window repainted", "select_whole_ms", "ms", 0, 0, 0},
     {"SaveBatch of 20 components, CPU ours/raw", "savebatch_ratio", "x", 1.55, 1.2, 0},
     {"peak memory (start-up and garment list)", "peak_mb", "MB", 0, 0, 80},
 };

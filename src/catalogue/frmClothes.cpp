@@ -12,6 +12,7 @@
 #include "catalogue/frmEdit.h"
 #include "catalogue/frmPictureViewer.h"
 #include "controls/FlexGrid.h"
+#include "controls/PlainTextDelegate.h"
 #include "controls/ImageControl.h"
 #include "controls/KeyCodes.h"
 #include "controls/isButton.h"
@@ -230,11 +231,16 @@ frmClothes::frmClothes(QWidget* parent) : QDialog(parent) {
     lstDressed = new QListWidget(Frame2);
     lstDressed->setObjectName(QStringLiteral("lstDressed"));
     placeTwips(lstDressed, 3000, 750, 2000, 2000);
+    // One line per entry: the list lays out without measuring every entry on each selection.
+    lstDressed->setUniformItemSizes(true);
+    lstDressed->setItemDelegate(new PlainTextDelegate(lstDressed));
     Label3 = makeLabel(Frame2, "Label3", "Using in sets");
     placeTwips(Label3, 5150, 480, 2500, 270);
     lstUsing = new QListWidget(Frame2);
     lstUsing->setObjectName(QStringLiteral("lstUsing"));
     placeTwips(lstUsing, 5150, 750, 2500, 2000);
+    lstUsing->setUniformItemSizes(true);
+    lstUsing->setItemDelegate(new PlainTextDelegate(lstUsing));
 
     pctSort = new QWidget(this);
     pctSort->setObjectName(QStringLiteral("pctSort"));
@@ -572,7 +578,8 @@ void frmClothes::ShowDetails(int key) {
     const GarmentStore::NameAndPhoto garment = GarmentStore::PhotoOf(key);
     lblName->setText(garment.name);
     const QRect box = twipsOf(Picture1);
-    ShowPhotoFit(picImage[0], garment.photo, box.height(), box.width());
+    // The photo decodes while the wear dates and sets are read.
+    PendingPhoto photo(picImage[0], garment.photo, box.height(), box.width());
     QString previous;
     for (const QVariant& date : GarmentStore::WearDates(key)) {
         const QString text = wearDateText(date);
@@ -582,6 +589,7 @@ void frmClothes::ShowDetails(int key) {
         previous = text;
     }
     lstUsing->addItems(GarmentStore::SetNames(key));
+    photo.Show(picImage[0]);
 }
 
 void frmClothes::DataGrid1_MouseDown(int button, int, int x, int y) {

@@ -1,6 +1,7 @@
 #include "controls/FlexGrid.h"
 
 #include "controls/FlexGridModel.h"
+#include "controls/PlainTextDelegate.h"
 #include "controls/KeyCodes.h"
 #include "platform/Twips.h"
 
@@ -99,6 +100,7 @@ private:
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableView(parent), m_model(new FlexGridModel(this)), m_header(new MarkedHeader(this)) {
     setModel(m_model);
+    setItemDelegate(new PlainTextDelegate(this));
     setHorizontalHeader(m_header);
     QItemSelectionModel* original = selectionModel();
     setSelectionModel(new FlexGridSelectionModel(model(), this));

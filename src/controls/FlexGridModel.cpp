@@ -33,13 +33,13 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const {
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_)
         return QVariant();
-    const QString text = Text(index.row(), index.column());
+    // The view asks for a dozen roles per painted cell; the text is made only for the two that use it.
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return text;
+        return Text(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignmentOf(Alignment(index.column()), text));
+        return QVariant::fromValue(alignmentOf(Alignment(index.column()), Text(index.row(), index.column())));
     default:
         return QVariant();
     }

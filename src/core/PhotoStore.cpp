@@ -2,11 +2,14 @@
 
 #include "controls/ImageControl.h"
 #include "platform/AppGlobals.h"
+#include "platform/Twips.h"
 #include "storage/Recordset.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,6 +67,18 @@ bool boxFits(double boxHeight, double boxWidth) {
     return boxHeight > 2 * FitMargin && boxWidth > 2 * FitMargin;
 }
 
+// The longer side, in pixels, of the photo as fitted into the box at the screen's pixel ratio: the
+// size it is held at, so that painting it scales nothing. The photo's own size caps it.
+int shownSide(const QByteArray& photo, double boxHeight, double boxWidth, double pixelRatio) {
+    const QSize natural = ImageControl::PictureSize(photo);
+    if (!natural.isValid())
+        return ImageControl::MaxPicturePixels;
+    const double scale = std::min((boxWidth - 2 * FitMargin) / platform::TwipsPerPixelX() / natural.width(),
+                                  (boxHeight - 2 * FitMargin) / platform::TwipsPerPixelY() / natural.height());
+    const int side = std::max(natural.width(), natural.height());
+    return std::clamp(static_cast<int>(std::ceil(side * scale * std::max(pixelRatio, 1.0))), 1, side);
+}
+
 // Rounds half to even, then divides by 2 dropping the fraction.
 long halfOfRounded(double value) {
     return std::lrint(value) / 2;
@@ -106,16 +121,44 @@ bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, dou
     return FitPicture(image, boxHeight, boxWidth);
 }
 
-bool ShowPhotoFit(ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth) {
+PendingPhoto::PendingPhoto(const ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth)
+    : boxHeight_(boxHeight), boxWidth_(boxWidth) {
     if (!image || !boxFits(boxHeight, boxWidth))
+        return;
+    if (photo.size() <= 2) {
+        state_ = State::None;
+        return;
+    }
+    // Decoded straight from the bytes at the size the box shows it: a photo several times the box's
+    // size decodes at a half, a quarter or an eighth of it, which is most of its cost, and the
+    // rest of the way is scaled there too.
+    state_ = State::Decoding;
+    auto decode = [photo, boxHeight, boxWidth, ratio = image->devicePixelRatioF(), result = result_] {
+        result->set_value(ImageControl::ReadPictureData(photo, shownSide(photo, boxHeight, boxWidth, ratio)));
+    };
+    // On a spare thread while the caller goes on; on this one when none is free.
+    if (!QThreadPool::globalInstance()->tryStart(decode))
+        decode();
+}
+
+bool PendingPhoto::Show(ImageControl* image) {
+    if (!image || state_ == State::Refused)
         return false;
-    try {
-        if (loadPhotoBytes(image, photo) != StoredPhoto::Loaded)
-            return false;
-    } catch (...) {
+    image->SetStretch(false);
+    if (state_ == State::None) {
+        image->ClearPicture();
         return false;
     }
-    return FitPicture(image, boxHeight, boxWidth);
+    state_ = State::Refused; // shown once
+    const QImage picture = result_->get_future().get();
+    if (picture.isNull())
+        return false;
+    image->SetPicture(picture);
+    return FitPicture(image, boxHeight_, boxWidth_);
+}
+
+bool ShowPhotoFit(ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth) {
+    return PendingPhoto(image, photo, boxHeight, boxWidth).Show(image);
 }
 
 bool ShowPhoto(ImageControl* image, Recordset& rs, const QString& column) {

@@ -8,7 +8,10 @@
 //
 // None of these routines shows a message: every failure is only their false result.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <future>
+#include <memory>
 
 class ImageControl;
 class Recordset;
@@ -17,8 +20,25 @@ class Recordset;
 // shown. No photo clears the picture.
 bool ShowPhotoFit(ImageControl* image, Recordset& rs, const QString& column, double boxHeight,
                   double boxWidth);
-// The same for the bytes of a photo column read by a store.
+// The same for the bytes of a photo column read by a store, decoded from the bytes (no temporary
+// file) and held no larger than the box needs; a photo smaller than the box is held whole.
 bool ShowPhotoFit(ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth);
+
+// ShowPhotoFit in two steps, for a window with more to read before it shows the photo: made, it
+// starts decoding the photo on a spare thread; Show waits for the picture and fits it into the
+// box (what ShowPhotoFit returns, once; later calls return false and change nothing).
+class PendingPhoto {
+public:
+    PendingPhoto(const ImageControl* image, const QByteArray& photo, double boxHeight, double boxWidth);
+    bool Show(ImageControl* image);
+
+private:
+    enum class State { Refused, None, Decoding };
+    State state_ = State::Refused;
+    double boxHeight_;
+    double boxWidth_;
+    std::shared_ptr<std::promise<QImage>> result_ = std::make_shared<std::promise<QImage>>();
+};
 // Shows the stored photo at its natural size; true when shown. No photo clears the picture.
 bool ShowPhoto(ImageControl* image, Recordset& rs, const QString& column);
 // Puts the file's bytes into the column of the current row (replacing what it held); the caller

@@ -87,7 +87,16 @@ QDateTime parseStoredDate(const char* p, int n) {
         time = QTime(digits(11, 2), digits(14, 2), (n >= 19 && p[16] == ':') ? digits(17, 2) : 0);
     if (!time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    // A local date and time costs the C library a look at the time-zone file every time; the same
+    // stored values come back again and again (a wear log's days, a listing read again), so the
+    // last few thousand are kept.
+    thread_local QHash<qint64, QDateTime> made;
+    const qint64 key = date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    if (made.size() >= 4096)
+        made.clear();
+    return *made.insert(key, QDateTime(date, time));
 }
 
 } // namespace

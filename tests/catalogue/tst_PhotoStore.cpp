@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QtTest>
 #include <memory>
+#include <cmath>
+#include <utility>
 
 using namespace fixture;
 
@@ -205,6 +207,54 @@ private slots:
         openGarment(none, key + 100);
         QVERIFY(none.EOF());
         QVERIFY(!StorePhoto(good, none, QStringLiteral("Photo")));
+    }
+
+    // A store's photo bytes are held no larger than the box shows them, placed where the whole
+    // picture would be; a photo smaller than the box is held whole.
+    void photoBytesAreHeldAtTheShownSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("portrait, 3x the box") << 360 << 480 << false;
+        QTest::newRow("landscape, 9x the box") << 1600 << 900 << false;
+        QTest::newRow("odd sizes") << 999 << 371 << false;
+        QTest::newRow("smaller than the box") << 90 << 60 << true;
+    }
+    void photoBytesAreHeldAtTheShownSize() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, whole);
+        const QByteArray jpeg = JpegBytes(width, height);
+        const double boxHeight = 2400, boxWidth = 2700;
+        const auto full = controlWith(10, 10);
+        full->SetPicture(ImageControl::ReadPictureData(jpeg));
+        QVERIFY(FitPicture(full.get(), boxHeight, boxWidth));
+        const auto held = controlWith(10, 10);
+        QVERIFY(ShowPhotoFit(held.get(), jpeg, boxHeight, boxWidth));
+        QVERIFY(held->Stretch());
+        if (whole)
+            QCOMPARE(held->Picture().size(), QSize(width, height));
+        const QSize shown = platform::TwipsToPixels(QRect(0, 0, int(full->Width()), int(full->Height()))).size();
+        QVERIFY2(held->Picture().width() <= shown.width() + 1 && held->Picture().height() <= shown.height() + 1,
+                 qPrintable(QStringLiteral("held %1x%2, shown %3x%4")
+                                .arg(held->Picture().width())
+                                .arg(held->Picture().height())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+        for (const auto& [a, b] : {std::pair{held->Left(), full->Left()}, std::pair{held->Top(), full->Top()},
+                                   std::pair{held->Width(), full->Width()},
+                                   std::pair{held->Height(), full->Height()}})
+            QVERIFY2(std::abs(a - b) <= 30, qPrintable(QStringLiteral("%1 against %2").arg(a).arg(b)));
+
+        // Shown in two steps, the photo is shown once.
+        const auto twice = controlWith(10, 10);
+        PendingPhoto pending(twice.get(), jpeg, boxHeight, boxWidth);
+        QVERIFY(pending.Show(twice.get()));
+        const QImage first = twice->Picture();
+        twice->ClearPicture();
+        QVERIFY(!pending.Show(twice.get()));
+        QVERIFY(!twice->HasPicture());
+        QCOMPARE(first.size(), held->Picture().size());
     }
 
     void noPhotoClearsThePicture_data() {
