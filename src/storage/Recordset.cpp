@@ -65,8 +65,9 @@ int indexOfTable(const QStringList& tables, const QString& table) {
     return -1;
 }
 
-// "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" (also with "T"), the way dates are stored.
-QDateTime parseStoredDate(const char* p, int n) {
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" (also with "T"), the way dates are
+// stored, as a cell; a Null cell when the text is not such a date.
+RecordCell storedDateCell(const char* p, int n) {
     auto digits = [p](int at, int count) {
         int v = 0;
         for (int i = 0; i < count; ++i) {
@@ -78,25 +79,18 @@ QDateTime parseStoredDate(const char* p, int n) {
         return v;
     };
     if (n < 10 || p[4] != '-' || p[7] != '-')
-        return QDateTime();
+        return RecordCell();
     const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
     if (!date.isValid())
-        return QDateTime();
+        return RecordCell();
     QTime time(0, 0);
     if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':')
         time = QTime(digits(11, 2), digits(14, 2), (n >= 19 && p[16] == ':') ? digits(17, 2) : 0);
-    if (!time.isValid())
-        return QDateTime();
-    // A local date and time costs the C library a look at the time-zone file every time; the same
-    // stored values come back again and again (a wear log's days, a listing read again), so the
-    // last few thousand are kept.
-    thread_local QHash<qint64, QDateTime> made;
-    const qint64 key = date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
-    if (const auto found = made.constFind(key); found != made.cend())
-        return *found;
-    if (made.size() >= 4096)
-        made.clear();
-    return *made.insert(key, QDateTime(date, time));
+    return RecordCell::LocalDateTime(date, time);
+}
+
+QDateTime parseStoredDate(const char* p, int n) {
+    return storedDateCell(p, n).toVariant().toDateTime();
 }
 
 } // namespace
@@ -208,32 +202,6 @@ QVariant convertForField(const FieldInfo& f, const QVariant& value) {
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return value.toString();
     }
-}
-
-// Orders values as the engine would: Null first, numbers by value, dates by time, text without
-// regard to case.
-int compareValues(const QVariant& a, const QVariant& b) {
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    const int ta = a.metaType().id(), tb = b.metaType().id();
-    auto numeric = [](int t) {
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
-    };
-    if (numeric(ta) && numeric(tb)) {
-        if (ta != QMetaType::Double && tb != QMetaType::Double) {
-            const qint64 x = a.toLongLong(), y = b.toLongLong();
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (ta == qMetaTypeId<BlobRef>() || tb == qMetaTypeId<BlobRef>())
-        return 0;
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
 // The query with the key of each table prepended as a hidden column, or "" when the text is not a
@@ -350,29 +318,29 @@ private:
     bool off_ = false;
 };
 
-QVariant readColumn(sqlite3_stmt* st, int column, const FieldInfo& f, TextPool& pool) {
+RecordCell readColumn(sqlite3_stmt* st, int column, const FieldInfo& f, TextPool& pool) {
     switch (sqlite3_column_type(st, column)) {
     case SQLITE_INTEGER:
-        return integerVariant(sqlite3_column_int64(st, column));
+        return RecordCell::Integer(sqlite3_column_int64(st, column));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(st, column);
+        return RecordCell::Double(sqlite3_column_double(st, column));
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
         const int n = sqlite3_column_bytes(st, column);
         if (f.type == adDate) {
-            const QDateTime dt = parseStoredDate(p, n);
-            if (dt.isValid())
-                return dt;
+            const RecordCell date = storedDateCell(p, n);
+            if (date.isValid())
+                return date;
         }
-        return pool.Text(p, n);
+        return RecordCell::Text(pool.Text(p, n));
     }
     case SQLITE_BLOB:
         if (f.keyField >= 0 || f.hiddenKey >= 0)
-            return QVariant::fromValue(BlobRef{sqlite3_column_bytes(st, column)});
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
-                          sqlite3_column_bytes(st, column));
+            return RecordCell::Blob(sqlite3_column_bytes(st, column));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                                   sqlite3_column_bytes(st, column)));
     default:
-        return QVariant();
+        return RecordCell();
     }
 }
 
@@ -519,7 +487,7 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
         fields[i].type = adInteger;
         for (int r = 0; r < int(rows.size()); ++r)
             if (value(r, i).isValid()) {
-                fields[i].type = typeFromValue(value(r, i));
+                fields[i].type = typeFromValue(value(r, i).toVariant());
                 break;
             }
     }
@@ -542,7 +510,7 @@ qint64 Recordset::Impl::keyOf(int row, const QString& table) const {
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].isKey && fields[i].table.compare(table, Qt::CaseInsensitive) == 0 &&
             value(row, i).isValid())
-            return value(row, i).toLongLong();
+            return value(row, i).toVariant().toLongLong();
     const int h = indexOfTable(hiddenTables, table);
     if (h >= 0)
         return hiddenKey(row, h);
@@ -760,14 +728,14 @@ void Recordset::Impl::moveTo(int position) {
 }
 
 QVariant Recordset::Impl::read(int row, int f) const {
-    const QVariant& v = value(row, f);
-    if (v.metaType().id() != qMetaTypeId<BlobRef>())
-        return v;
+    const RecordCell& cell = value(row, f);
+    if (!cell.isBlob())
+        return cell.toVariant();
     if (auto c = blobCache.find(f); c != blobCache.end())
         return c->second;
     const FieldInfo& info = fields[f];
     const qint64 key =
-        info.keyField >= 0 ? value(row, info.keyField).toLongLong() : hiddenKey(row, info.hiddenKey);
+        info.keyField >= 0 ? value(row, info.keyField).toVariant().toLongLong() : hiddenKey(row, info.hiddenKey);
     Connection& connection = storage::PooledConnection(connectionString);
     Statement st(connection,
                  QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
@@ -941,9 +909,10 @@ void Recordset::SetValue(const QString& field, const QVariant& value) {
 qsizetype Recordset::ActualSize(const QString& field) const {
     requireOpen(*d);
     const int f = d->field(field);
-    const QVariant& v = d->value(d->currentRowIndex(), f);
-    if (v.metaType().id() == qMetaTypeId<BlobRef>())
-        return v.value<BlobRef>().size;
+    const RecordCell& cell = d->value(d->currentRowIndex(), f);
+    if (cell.isBlob())
+        return cell.blobSize();
+    const QVariant v = cell.toVariant();
     if (v.metaType().id() == QMetaType::QByteArray)
         return v.toByteArray().size();
     return v.isValid() ? v.toString().toUtf8().size() : 0;
@@ -968,13 +937,13 @@ void Recordset::AppendChunk(const QString& field, const QByteArray& bytes) {
     if (row.deleted)
         raise(storage::errNoCurrentRow, QStringLiteral("The current row has been deleted."));
     const bool first = std::find(d->appended.begin(), d->appended.end(), f) == d->appended.end();
-    QVariant& cell = d->valueToChange(d->currentRowIndex(), f);
-    QByteArray value = first ? QByteArray() : cell.toByteArray();
+    RecordCell& cell = d->valueToChange(d->currentRowIndex(), f);
+    QByteArray value = first ? QByteArray() : cell.toVariant().toByteArray();
     value += bytes;
     if (d->fields[f].type == adLongVarBinary)
-        cell = value;
+        cell = QVariant(value);
     else
-        cell = QString::fromUtf8(value);
+        cell = RecordCell::Text(QString::fromUtf8(value));
     markChanged(row, f, int(d->fields.size()));
     d->blobCache.erase(f);
     if (first)
@@ -1022,7 +991,7 @@ void Recordset::SetSort(const QString& sort) {
     if (!keys.empty()) {
         std::stable_sort(order.begin(), order.end(), [this, &keys](int a, int b) {
             for (const auto& [f, descending] : keys) {
-                const int c = compareValues(d->value(a, f), d->value(b, f));
+                const int c = RecordCell::Compare(d->value(a, f), d->value(b, f));
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
             }

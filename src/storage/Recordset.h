@@ -7,6 +7,8 @@
 // floating point as double, text as QString, long binary as QByteArray.
 //
 // Errors (closed recordset, no current row, unknown field) throw AppError.
+#include "storage/RecordCell.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -42,7 +44,7 @@ bool IsStoredDateText(const QString& text);
 
 // The values of a recordset's rows, one block of fields per row: in pieces, so that a listing of
 // any length grows without moving what it holds (nor holding it twice while it moves).
-using RecordValues = std::deque<QVariant>;
+using RecordValues = std::deque<RecordCell>;
 
 class Recordset {
 public:
@@ -106,9 +108,10 @@ public:
         std::shared_ptr<const RecordValues> cells;
         int width = 0;         // values per row
         std::vector<int> rows; // the index of each row's first value, divided by width
-        const QVariant& Value(int row, int field) const {
+        QVariant Value(int row, int field) const {
             return (*cells)[static_cast<size_t>(rows[static_cast<size_t>(row)]) * static_cast<size_t>(width) +
-                            static_cast<size_t>(field)];
+                            static_cast<size_t>(field)]
+                .toVariant();
         }
     };
     RowsView Rows() const;

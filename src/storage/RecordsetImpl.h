@@ -78,10 +78,10 @@ struct Recordset::Impl {
             cells = std::make_shared<RecordValues>(*cells);
         return *cells;
     }
-    QVariant& valueToChange(int row, int field) {
+    RecordCell& valueToChange(int row, int field) {
         return ownCells()[static_cast<size_t>(row) * static_cast<size_t>(fields.size()) + static_cast<size_t>(field)];
     }
-    const QVariant& value(int row, int field) const {
+    const RecordCell& value(int row, int field) const {
         return (*cells)[static_cast<size_t>(row) * static_cast<size_t>(fields.size()) + static_cast<size_t>(field)];
     }
     qint64& hiddenKey(int row, int h) {
