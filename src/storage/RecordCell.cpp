@@ -73,11 +73,15 @@ RecordCell::RecordCell(const QVariant& value) {
     v_.other = new QVariant(value);
 }
 
-RecordCell RecordCell::Integer(qint64 value) {
+RecordCell RecordCell::WholeNumber(Kind kind, qint64 value) {
     RecordCell cell;
-    cell.kind_ = value == qint64(int(value)) ? Kind::Int : Kind::LongLong;
+    cell.kind_ = kind;
     cell.v_.integer = value;
     return cell;
+}
+
+RecordCell RecordCell::Integer(qint64 value) {
+    return WholeNumber(value == qint64(int(value)) ? Kind::Int : Kind::LongLong, value);
 }
 
 RecordCell RecordCell::Double(double value) {
@@ -88,12 +92,9 @@ RecordCell RecordCell::Double(double value) {
 }
 
 RecordCell RecordCell::LocalDateTime(const QDate& date, const QTime& time) {
-    RecordCell cell;
     if (!date.isValid() || !time.isValid())
-        return cell;
-    cell.kind_ = Kind::Date;
-    cell.v_.integer = date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
-    return cell;
+        return RecordCell();
+    return WholeNumber(Kind::Date, date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay());
 }
 
 RecordCell RecordCell::Text(const QString& text) {
@@ -115,10 +116,7 @@ RecordCell RecordCell::Text(const QString& text) {
 }
 
 RecordCell RecordCell::Blob(qsizetype size) {
-    RecordCell cell;
-    cell.kind_ = Kind::Blob;
-    cell.v_.integer = size;
-    return cell;
+    return WholeNumber(Kind::Blob, size);
 }
 
 RecordCell::RecordCell(const RecordCell& other) {

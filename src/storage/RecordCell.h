@@ -41,6 +41,8 @@ public:
 
 private:
     enum class Kind : quint8 { Null, Int, LongLong, Double, Date, Text, Blob, Other };
+    // A cell of a kind held as a whole number.
+    static RecordCell WholeNumber(Kind kind, qint64 value);
     void release() noexcept;
     void copyFrom(const RecordCell& other);
     QStringView textView() const;
