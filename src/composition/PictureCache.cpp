@@ -35,6 +35,14 @@ QSize CopyDecodeSize(const PictureSizes& sizes, const QSize& framePixels, Pictur
     return DecodeSize(sizes.copy, PicturePixelsNeeded(framePixels, sizes, mode));
 }
 
+// The size the stored picture is decoded at for a frame; invalid (the whole picture) when its size
+// is not known.
+QSize StoredDecodeSize(const PictureSizes& sizes, const QSize& framePixels, PictureMode mode) {
+    if (!sizes.stored.isValid() || sizes.stored.isEmpty())
+        return QSize();
+    return DecodeSize(sizes.stored, PicturePixelsNeeded(framePixels, sizes.WithoutCopy(), mode));
+}
+
 QImage DecodeAt(const QByteArray& bytes, const QSize& size) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -102,8 +110,16 @@ PictureCache::Need PictureCache::NeedOf(const Entry& entry, const Request& reque
             return Need::Nothing;
         return Need::Copy;
     }
-    if (entry.storedFailed || !entry.best.image.isNull() || source.stored.size() <= 2)
+    if (entry.storedFailed || source.stored.size() <= 2)
         return Need::Nothing;
+    if (!entry.best.image.isNull()) {
+        // The stored picture too is decoded as large as its frame needs, and again when a frame
+        // needs more (sizes compared as asked for, so that rounding never asks twice).
+        if (entry.best.sizes.HasCopy() || !entry.storedAsked.isValid())
+            return Need::Nothing;
+        if (Covers(entry.storedAsked, StoredDecodeSize(source.Sizes(), request.framePixels, request.mode)))
+            return Need::Nothing;
+    }
     return Need::Stored;
 }
 
@@ -117,7 +133,7 @@ QList<DecodedPicture> PictureCache::Pictures(const QList<Request>& requests) {
         Entry& entry = EntryFor(request.source);
         switch (NeedOf(entry, request)) {
         case Need::Stored:
-            StartStored(request.source, entry);
+            StartStored(request, entry);
             break;
         case Need::Copy:
             StartCopy(request, entry);
@@ -137,11 +153,15 @@ bool PictureCache::Failed(const Entry& entry, const PictureSource& source) const
            (entry.storedFailed || source.stored.size() <= 2) && (entry.copyFailed || !source.HasCopy());
 }
 
-void PictureCache::StartStored(const PictureSource& source, Entry& entry) {
+void PictureCache::StartStored(const Request& request, Entry& entry) {
+    const PictureSource& source = request.source;
     entry.decoding = true;
+    entry.storedAsking = StoredDecodeSize(source.Sizes(), request.framePixels, request.mode);
     Queue([this, key = source.garmentKey, generation = entry.generation, bytes = source.stored,
-           sizes = source.Sizes()] {
-        const QImage image = ForPainting(ImageControl::DecodePicture(bytes));
+           sizes = source.Sizes(), asked = entry.storedAsking] {
+        const QImage image = ForPainting(
+            asked.isValid() ? ImageControl::ReadPictureData(bytes, std::max(asked.width(), asked.height()))
+                            : ImageControl::DecodePicture(bytes));
         QMetaObject::invokeMethod(
             this, [this, key, generation, image, sizes] { Finished(key, generation, image, sizes, false); },
             Qt::QueuedConnection);
@@ -234,6 +254,7 @@ void PictureCache::Finished(int garmentKey, quint64 generation, const QImage& im
             entry.best = DecodedPicture{image, sizes, false};
     } else if (!entry.best.sizes.HasCopy()) {
         entry.best = DecodedPicture{image, sizes, false};
+        entry.storedAsked = entry.storedAsking;
     }
     Trim();
     emit Ready(garmentKey);

@@ -1,9 +1,10 @@
 #pragma once
-// The decoded pictures of the canvas, by garment. A picture is decoded on worker threads at the
-// size its frame needs (a JPEG copy reduced by the decoder itself, so a small frame never costs a
-// whole photo), so that showing a set never waits for its photos: each frame shows its picture as
-// soon as it is ready (signal Ready). What was decoded is kept: a resize within the
-// decoded size, a repaint, a change of mode and a return to a recently shown set decode nothing.
+// The decoded pictures of the canvas, by garment. A picture (the stored one or the copy) is
+// decoded on worker threads at the size its frame needs, a JPEG reduced by the decoder itself, so
+// a small frame never costs a whole photo; showing a set never waits for its photos: each frame
+// shows its picture as soon as it is ready (signal Ready). What was decoded is kept: a resize
+// within the decoded size, a repaint, a change of mode and a return to a recently shown set decode
+// nothing.
 // The pictures of the shown set are always kept; others are dropped, least recently used first,
 // beyond a memory budget.
 //
@@ -85,13 +86,17 @@ private:
         bool decoding = false;
         bool copyFailed = false;
         bool storedFailed = false;
+        // The size the stored picture in best was decoded for (invalid: whole), and the one asked
+        // of the decode running.
+        QSize storedAsked;
+        QSize storedAsking;
         quint64 lastUse = 0;
     };
     enum class Need { Nothing, Stored, Copy };
 
     Entry& EntryFor(const PictureSource& source);
     Need NeedOf(const Entry& entry, const Request& request) const;
-    void StartStored(const PictureSource& source, Entry& entry);
+    void StartStored(const Request& request, Entry& entry);
     void StartCopy(const Request& request, Entry& entry);
     struct CopyOrder {
         int garmentKey = 0;

@@ -109,6 +109,7 @@ private slots:
     void shiftResizeKeepsProportions_data();
     void shiftResizeKeepsProportions();
     void decodedAtTheSizeTheFrameNeeds();
+    void storedPictureDecodedAtTheSizeTheFrameNeeds();
     void setShownAgainTakesItsPicturesFromTheCache();
     void copyThatCannotBeDecodedLeavesTheStoredPicture();
     void doubleClickNamesTheGarment();
@@ -314,6 +315,40 @@ void TestCanvasPictures::decodedAtTheSizeTheFrameNeeds() {
     const QSize decoded = canvas->imgPicture[0]->Picture().size();
     QVERIFY(decoded.width() >= frame.width() && decoded.width() <= 1600);
     QVERIFY(decoded.width() < 1600 || frame.width() > 1400);
+}
+
+void TestCanvasPictures::storedPictureDecodedAtTheSizeTheFrameNeeds() {
+    // A garment with a stored picture only, three times the frame's size: held at the frame's.
+    QByteArray photo;
+    {
+        QBuffer buffer(&photo);
+        buffer.open(QIODevice::WriteOnly);
+        TwoColourPhoto(QSize(360, 480)).save(&buffer, "JPEG", 90);
+    }
+    const int set = AddSet(QStringLiteral("Stored"));
+    Place(set, preview_fixture::AddGarment(QStringLiteral("Shirt"), photo), 300, 300, 1600, 1200);
+    PanelHost host;
+    host.selectSet(set);
+    CompositionCanvas* canvas = host.panels->canvas;
+    QVERIFY(PicturesShown(canvas));
+    const QSize small = canvas->imgPicture[0]->Picture().size();
+    const QSize frame = canvas->imgPicture[0]->size() * canvas->imgPicture[0]->devicePixelRatioF();
+    QVERIFY2(small.width() < 360 && small.width() >= frame.width() && small.height() >= frame.height(),
+             qPrintable(QStringLiteral("%1x%2 for a frame of %3x%4")
+                            .arg(small.width())
+                            .arg(small.height())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+
+    // Made larger, it is decoded again, up to the whole picture.
+    QTest::mouseClick(canvas->imgPicture[0], Qt::LeftButton, {}, QPoint(5, 5));
+    Drag(canvas->picSelect[3], QPoint(3, 3), QPoint(3 + 400, 3 + 400));
+    QVERIFY(PicturesShown(canvas));
+    const QSize larger = canvas->imgPicture[0]->Picture().size();
+    const QSize grown = canvas->imgPicture[0]->size() * canvas->imgPicture[0]->devicePixelRatioF();
+    QVERIFY(larger.width() > small.width());
+    QVERIFY(larger.width() >= std::min(grown.width(), 360) && larger.height() >= std::min(grown.height(), 480));
+    QVERIFY(larger.width() <= 360);
 }
 
 void TestCanvasPictures::setShownAgainTakesItsPicturesFromTheCache() {
