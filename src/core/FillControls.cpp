@@ -4,6 +4,7 @@
 #include "platform/ShownDates.h"
 #include "storage/DataAccess.h"
 #include "storage/Database.h"
+#include "storage/RecordCell.h"
 #include "storage/Recordset.h"
 
 #include <QAbstractListModel>
@@ -17,23 +18,32 @@
 
 namespace {
 
-// The entries of a lookup combo: a name and a key each, in two arrays, made in one go. Items added,
-// changed or removed through the combo afterwards work as on the combo's own model.
+// The entries of a lookup combo: a name and a key each, in two arrays of compact values, made in
+// one go (a combo of every garment holds 100,000 of them). Items added, changed or removed through
+// the combo afterwards work as on the combo's own model.
 class LookupModel : public QAbstractListModel {
 public:
     explicit LookupModel(QObject* parent) : QAbstractListModel(parent) {}
 
     void Assign(std::vector<QString> texts, std::vector<QVariant> keys) {
         beginResetModel();
-        texts_ = std::move(texts);
-        keys_ = std::move(keys);
+        texts_.clear();
+        keys_.clear();
+        texts_.reserve(texts.size());
+        keys_.reserve(keys.size());
+        for (const QString& text : texts)
+            texts_.push_back(RecordCell::Text(text));
+        for (const QVariant& key : keys)
+            keys_.emplace_back(key);
         endResetModel();
     }
     // The row holding the key (compared as numbers); -1 when none does.
     int RowOf(double key) const {
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (!IsNull(keys_[i]) && ToDouble(keys_[i]) == key)
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const QVariant k = keys_[i].toVariant();
+            if (!IsNull(k) && ToDouble(k) == key)
                 return static_cast<int>(i);
+        }
         return -1;
     }
 
@@ -44,16 +54,16 @@ public:
         if (!index.isValid() || index.row() >= static_cast<int>(texts_.size()))
             return QVariant();
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return texts_[static_cast<size_t>(index.row())];
+            return texts_[static_cast<size_t>(index.row())].toVariant();
         if (role == Qt::UserRole)
-            return keys_[static_cast<size_t>(index.row())];
+            return keys_[static_cast<size_t>(index.row())].toVariant();
         return QVariant();
     }
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (!index.isValid() || index.row() >= static_cast<int>(texts_.size()))
             return false;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            texts_[static_cast<size_t>(index.row())] = value.toString();
+            texts_[static_cast<size_t>(index.row())] = RecordCell::Text(value.toString());
         else if (role == Qt::UserRole)
             keys_[static_cast<size_t>(index.row())] = value;
         else
@@ -68,8 +78,8 @@ public:
         if (parent.isValid() || row < 0 || row > static_cast<int>(texts_.size()) || count < 1)
             return false;
         beginInsertRows(parent, row, row + count - 1);
-        texts_.insert(texts_.begin() + row, static_cast<size_t>(count), QString());
-        keys_.insert(keys_.begin() + row, static_cast<size_t>(count), QVariant());
+        texts_.insert(texts_.begin() + row, static_cast<size_t>(count), RecordCell::Text(QString()));
+        keys_.insert(keys_.begin() + row, static_cast<size_t>(count), RecordCell());
         endInsertRows();
         return true;
     }
@@ -84,8 +94,8 @@ public:
     }
 
 private:
-    std::vector<QString> texts_;
-    std::vector<QVariant> keys_;
+    std::vector<RecordCell> texts_;
+    std::vector<RecordCell> keys_;
 };
 
 LookupModel* lookupModelOf(QComboBox* combo) {

@@ -410,7 +410,8 @@ void Recordset::Impl::load(Connection& connection, const QString& sql, const QSt
         hiddenTables = cached->hiddenTables;
         cells = cached->cells;
         hiddenKeys = cached->hiddenKeys;
-        rows.assign(cached->rows, RecordRow{});
+        rows.clear();
+        rows.resize(cached->rows);
         order.resize(rows.size());
         std::iota(order.begin(), order.end(), 0);
         connectionString = cs;
@@ -555,8 +556,9 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
     std::vector<std::pair<int, std::vector<int>>> groups;
     auto changedByTable = [&](const RecordRow& row) -> const std::vector<std::pair<int, std::vector<int>>>& {
         groups.clear();
-        for (int i = 0; i < fields.size() && i < row.changed.size(); ++i) {
-            if (!row.changed.testBit(i))
+        const qsizetype marked = row.changed ? row.changed->size() : 0;
+        for (int i = 0; i < fields.size() && i < marked; ++i) {
+            if (!row.changed->testBit(i))
                 continue;
             const int t = tableOfField[static_cast<size_t>(i)];
             if (t < 0)
@@ -664,7 +666,7 @@ void Recordset::Impl::write(Connection& connection, bool currentOnly) {
             continue;
         if (written) {
             rows[i].added = false;
-            rows[i].changed.clear();
+            rows[i].changed.reset();
         }
         newIndex[i] = int(kept.size());
         kept.push_back(std::move(rows[i]));
@@ -751,9 +753,11 @@ QVariant Recordset::Impl::read(int row, int f) const {
 
 // The change marks are made on the first change of a row.
 static void markChanged(RecordRow& row, int field, int fields) {
-    if (row.changed.size() != fields)
-        row.changed.resize(fields);
-    row.changed.setBit(field);
+    if (!row.changed)
+        row.changed = std::make_unique<QBitArray>(fields);
+    else if (row.changed->size() != fields)
+        row.changed->resize(fields);
+    row.changed->setBit(field);
 }
 
 // ---- Recordset -----------------------------------------------------------------------------

@@ -33,7 +33,9 @@ struct FieldInfo {
 
 // A row's values live in Recordset::Impl::cells (one block of fields per row, in row order).
 struct RecordRow {
-    QBitArray changed; // sized on the first change
+    // The fields changed, made on the first change: most rows of a listing never change, and a
+    // listing of 100,000 rows holds one of these per row.
+    std::unique_ptr<QBitArray> changed;
     bool added = false;
     bool deleted = false;
 };
