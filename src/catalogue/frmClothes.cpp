@@ -581,13 +581,15 @@ void frmClothes::ShowDetails(int key) {
     // The photo decodes while the wear dates and sets are read.
     PendingPhoto photo(picImage[0], garment.photo, box.height(), box.width());
     QString previous;
+    QStringList dates;
     for (const QVariant& date : GarmentStore::WearDates(key)) {
         const QString text = wearDateText(date);
         // Two wears on one day are one date in the list.
         if (!text.isEmpty() && text != previous)
-            lstDressed->addItem(text);
+            dates << text;
         previous = text;
     }
+    lstDressed->addItems(dates);
     lstUsing->addItems(GarmentStore::SetNames(key));
     photo.Show(picImage[0]);
 }
