@@ -5,6 +5,7 @@
 // as one table against the targets, then the growth of each figure from size to size:
 //   garment list open:  constructing and loading the garment list until its grid is filled and
 //                       painted (warm: the file in the system's cache, the window opened before);
+//                       also its first opening in the process (one run, not a median);
 //   start-up:           Main() from the data folder check to the main window shown, in a fresh
 //                       process each time (the file in the system's cache);
 //   set switch:         the main window's set list moving between two sets of 30 garments with
@@ -123,6 +124,7 @@ int EnsureSet(const QString& name, int firstGarment, int count) {
 
 QMap<QString, double> MeasureGarmentList(QApplication& app) {
     std::vector<double> opens;
+    double first = 0;
     int rows = 0;
     for (int i = 0; i < 10; ++i) {
         QElapsedTimer timer;
@@ -133,6 +135,8 @@ QMap<QString, double> MeasureGarmentList(QApplication& app) {
         window->repaint();
         if (i > 0) // the first opening loads what every later one finds loaded
             opens.push_back(Ms(timer));
+        else
+            first = Ms(timer);
         rows = window->DataGrid1->Rows() - 1;
         window->reject();
         app.processEvents();
@@ -158,6 +162,7 @@ QMap<QString, double> MeasureGarmentList(QApplication& app) {
     }
     return {{QStringLiteral("list_rows"), rows},
             {QStringLiteral("list_open_ms"), Median(opens)},
+            {QStringLiteral("list_first_ms"), first},
             {QStringLiteral("select_ms"), Median(selects)},
             {QStringLiteral("select_whole_ms"), Median(selectsWhole)}};
 }
@@ -337,6 +342,7 @@ struct Row {
 
 const std::vector<Row> kRows = {
     {"garment list opens, warm", "list_open_ms", "ms", 132, 30, 150},
+    {"  the first time in the process", "list_first_ms", "ms", 0, 0, 0},
     {"start-up to the main window shown, warm", "startup_ms", "ms", 105, 70, 150},
     {"switch to a set of 30 photos", "switch_cold_ms", "ms", 35, 15, 0},
     {"  the same, pictures decoded before", "switch_warm_ms", "ms", 0, 0, 0},

@@ -61,13 +61,11 @@ QString GarmentStore::ListQuery(int categoryKey, int locationKey, const QString&
     if (const QString condition = SearchCondition(search); !condition.isEmpty())
         filter << condition;
     QString sql = QStringLiteral("SELECT Cloth.Pkey, Cloth.Cloth, Category.Category, Location.Location, "
-                                 "CountUsing.CountUsing, CountSets.CountSets") +
+                                 "GarmentWear.CountUsing, GarmentWear.CountSets") +
                   QStringLiteral(", GarmentWear.LastWorn, GarmentWear.DaysWorn, GarmentWear.CostPerWear") +
-                  QStringLiteral(" FROM ((((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) "
+                  QStringLiteral(" FROM ((Cloth LEFT JOIN Location ON Cloth.LocationKey = Location.PKey) "
                                  "LEFT JOIN Category ON Cloth.CategoryKey = Category.PKey)") +
-                  QStringLiteral(" LEFT JOIN CountSets ON Cloth.Pkey = CountSets.Component) LEFT JOIN "
-                                 "CountUsing ON Cloth.Pkey = CountUsing.Component) LEFT JOIN GarmentWear ON "
-                                 "Cloth.Pkey = GarmentWear.Component ");
+                  QStringLiteral(" LEFT JOIN GarmentWear ON Cloth.Pkey = GarmentWear.Component ");
     if (!filter.isEmpty())
         sql += QStringLiteral(" where ") + filter.join(QStringLiteral(" AND "));
     return sql + QStringLiteral(" ORDER BY Cloth.Pkey");

@@ -16,8 +16,9 @@ class GarmentStore {
 public:
     // The garment list's query: every garment with its category, location, counts and wear, of a
     // category and a location (0: any) and holding the search text in its name, category,
-    // location or comments, the case of every letter aside (blank: any); in key order. The wear
-    // columns come from the connection's table GarmentWear, filled before the query runs.
+    // location or comments, the case of every letter aside (blank: any); in key order. The counts
+    // (of the views CountUsing and CountSets) and the wear columns come from the connection's
+    // table GarmentWear, filled before the query runs.
     static QString ListQuery(int categoryKey, int locationKey, const QString& search);
     // The condition that keeps the garments the search text finds ("" for a blank text).
     static QString SearchCondition(const QString& search);

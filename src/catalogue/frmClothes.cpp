@@ -426,8 +426,8 @@ void frmClothes::RefillList(int categoryKey, int locationKey) {
 }
 
 void frmClothes::PrepareWearTable() {
-    // A table of this connection alone, refilled for every query of the list, so the wear columns
-    // sort like the others.
+    // A table of this connection alone, refilled for every query of the list, so the counts and the
+    // wear columns sort like the others.
     storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
     // The figures depend on the data, the day and the source: while none of them has changed since
     // the table was last filled on this connection, it holds them already.
@@ -440,10 +440,23 @@ void frmClothes::PrepareWearTable() {
         return;
     storage::Transaction transaction(connection);
     storage::RunBound(connection, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS GarmentWear (Component INTEGER "
-                                                 "PRIMARY KEY, LastWorn DATETIME, DaysWorn INTEGER, CostPerWear DOUBLE)"));
+                                                 "PRIMARY KEY, LastWorn DATETIME, DaysWorn INTEGER, CostPerWear DOUBLE, "
+                                                 "CountSets INTEGER, CountUsing INTEGER)"));
     storage::RunBound(connection, QStringLiteral("DELETE FROM temp.GarmentWear"));
+    // The counts of the views CountSets and CountUsing, read here rather than joined by the list's
+    // query: SQLite makes a view with a GROUP BY into a temporary table of every garment while a
+    // query joins it, and here that happens before the list's rows are held, not while.
+    for (const QString& view : {QStringLiteral("CountSets"), QStringLiteral("CountUsing")})
+        storage::RunBound(connection, QStringLiteral("INSERT INTO temp.GarmentWear (Component, %1) SELECT Component, %1 "
+                                                     "FROM %1 WHERE Component IS NOT NULL "
+                                                     "ON CONFLICT (Component) DO UPDATE SET %1 = excluded.%1")
+                                          .arg(view));
     if (const GarmentWearSource& source = GarmentWearSourceInUse()) {
-        storage::Statement insert(connection, QStringLiteral("INSERT INTO temp.GarmentWear VALUES (?, ?, ?, ?)"));
+        storage::Statement insert(
+            connection, QStringLiteral("INSERT INTO temp.GarmentWear (Component, LastWorn, DaysWorn, CostPerWear) "
+                                       "VALUES (?, ?, ?, ?) ON CONFLICT (Component) DO UPDATE SET "
+                                       "LastWorn = excluded.LastWorn, DaysWorn = excluded.DaysWorn, "
+                                       "CostPerWear = excluded.CostPerWear"));
         const QHash<int, GarmentWear> wear = source();
         for (auto it = wear.cbegin(); it != wear.cend(); ++it) {
             if (it->daysWorn <= 0)
