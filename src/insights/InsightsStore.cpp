@@ -62,46 +62,53 @@ WearLog ReadWearLog(const storage::Connection& connection, const QDate& today) {
                             QStringLiteral("SELECT KitKey, DateUsing FROM KitUsing ORDER BY KitKey, DateUsing"));
     sqlite3_stmt* row = read.handle();
     const qint64 last = today.toJulianDay();
-    std::vector<std::pair<int, qint64>> worn;
-    qint64 earliest = last;
-    while (read.step()) {
-        if (sqlite3_column_type(row, 1) != SQLITE_TEXT)
-            continue;
-        const int set = sqlite3_column_int(row, 0);
-        const qint64 day = JulianDayOfText(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
-                                           sqlite3_column_bytes(row, 1));
-        if (day < 0 || day > last || !existing.contains(set))
-            continue;
-        worn.emplace_back(set, day);
-        earliest = std::min(earliest, day);
-    }
-
+    // The days go straight into the log as they come, set after set, as Julian days; they become
+    // offsets from the earliest once it is known (a million entries held once, not twice).
     WearLog log;
-    if (worn.empty())
-        return log;
-    log.first = QDate::fromJulianDay(earliest);
-    log.span = int(last - earliest + 1);
-    log.days.reserve(worn.size());
-    for (size_t i = 0; i < worn.size();) {
-        const int set = worn[i].first;
-        const int begin = int(log.days.size());
-        bool ordered = true;
-        for (; i < worn.size() && worn[i].first == set; ++i) {
-            const int offset = int(worn[i].second - earliest);
-            if (log.days.size() > size_t(begin) && offset <= log.days.back()) {
-                // Two entries of one day count once; a stored text of another shape may come out of order.
-                ordered = ordered && offset == log.days.back();
-                if (offset == log.days.back())
-                    continue;
-            }
-            log.days.push_back(offset);
-        }
+    qint64 earliest = last;
+    int set = 0;
+    int begin = -1; // where the set's days begin; -1 before the first set
+    bool ordered = true;
+    auto closeSet = [&] {
+        if (begin < 0)
+            return;
         if (!ordered) {
             std::sort(log.days.begin() + begin, log.days.end());
             log.days.erase(std::unique(log.days.begin() + begin, log.days.end()), log.days.end());
         }
         log.sets.insert(set, {begin, int(log.days.size())});
+    };
+    while (read.step()) {
+        if (sqlite3_column_type(row, 1) != SQLITE_TEXT)
+            continue;
+        const int key = sqlite3_column_int(row, 0);
+        const qint64 day = JulianDayOfText(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                                           sqlite3_column_bytes(row, 1));
+        if (day < 0 || day > last || !existing.contains(key))
+            continue;
+        if (begin < 0 || key != set) {
+            closeSet();
+            set = key;
+            begin = int(log.days.size());
+            ordered = true;
+        }
+        const int julian = int(day);
+        if (log.days.size() > size_t(begin) && julian <= log.days.back()) {
+            // Two entries of one day count once; a stored text of another shape may come out of order.
+            ordered = ordered && julian == log.days.back();
+            if (julian == log.days.back())
+                continue;
+        }
+        log.days.push_back(julian);
+        earliest = std::min(earliest, day);
     }
+    closeSet();
+    if (log.days.empty())
+        return WearLog();
+    log.first = QDate::fromJulianDay(earliest);
+    log.span = int(last - earliest + 1);
+    for (int& day : log.days)
+        day -= int(earliest);
     return log;
 }
 

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <QtTest>
+#include <cmath>
 #include <deque>
+#include <limits>
 
 class TestRecordCell : public QObject {
     Q_OBJECT
@@ -17,12 +19,18 @@ private slots:
         QTest::newRow("null") << QVariant();
         QTest::newRow("int") << QVariant(-42);
         QTest::newRow("64-bit") << QVariant(qint64(1) << 40);
+        QTest::newRow("64-bit, negative") << QVariant(-(qint64(1) << 46));
+        QTest::newRow("64-bit, beyond 48 bits") << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("negative infinity") << QVariant(-std::numeric_limits<double>::infinity());
+        QTest::newRow("negative zero") << QVariant(-0.0);
+        QTest::newRow("last day") << QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
         QTest::newRow("double") << QVariant(89.5);
         QTest::newRow("local date") << QVariant(QDateTime(QDate(2024, 6, 7), QTime(0, 0)));
         QTest::newRow("local date and time") << QVariant(QDateTime(QDate(1, 1, 1), QTime(23, 59, 58, 7)));
         QTest::newRow("UTC date") << QVariant(QDateTime(QDate(2024, 6, 7), QTime(12, 0), QTimeZone::utc()));
         QTest::newRow("text") << QVariant(QStringLiteral("Пиджак éÉ").append(QStringLiteral(" x")));
         QTest::newRow("empty text") << QVariant(QString(QLatin1String("")));
+        QTest::newRow("text with a zero") << QVariant(QString::fromUtf8("a\0b", 3));
         QTest::newRow("literal text") << QVariant(QStringLiteral("literal"));
         QTest::newRow("text part") << QVariant(QString(QStringLiteral("abcdef").append(u'g')).mid(2, 3));
         QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01\xFF", 3));
@@ -45,6 +53,12 @@ private slots:
         assigned = assigned;
         QCOMPARE(assigned.toVariant(), value);
         QCOMPARE(moved.toVariant(), value);
+    }
+
+    void notANumberStaysOne() {
+        const QVariant back = RecordCell(QVariant(-std::numeric_limits<double>::quiet_NaN())).toVariant();
+        QCOMPARE(back.metaType().id(), int(QMetaType::Double));
+        QVERIFY(std::isnan(back.toDouble()));
     }
 
     void blobIsItsSize() {
@@ -85,6 +99,9 @@ private slots:
         QTest::newRow("ints") << QVariant(2) << QVariant(10) << -1;
         QTest::newRow("int and double") << QVariant(3) << QVariant(2.5) << 1;
         QTest::newRow("int and 64-bit") << QVariant(7) << QVariant(qint64(1) << 40) << -1;
+        QTest::newRow("int and 64-bit held aside") << QVariant(7) << QVariant(std::numeric_limits<qint64>::max())
+                                                   << -1;
+        QTest::newRow("negative 64-bit and double") << QVariant(-(qint64(1) << 46)) << QVariant(-1.5) << -1;
         QTest::newRow("dates") << QVariant(QDateTime(QDate(2024, 6, 7), QTime(0, 0)))
                                << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 0))) << 1;
         QTest::newRow("same date") << QVariant(QDateTime(QDate(2024, 6, 7), QTime(0, 0)))
