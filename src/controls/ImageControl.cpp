@@ -127,6 +127,27 @@ bool JpegComplete(const QByteArray& data) {
     return false;
 }
 
+// True when a JPEG file holds an Exif segment (APP1 starting "Exif") before its image data.
+bool JpegHasExif(const QByteArray& data) {
+    const auto byte = [&data](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    qsizetype at = 2;
+    while (at + 3 < data.size() && byte(at) == 0xFF) {
+        const unsigned char marker = byte(at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return false;
+        const qsizetype length = (qsizetype(byte(at + 2)) << 8) | byte(at + 3);
+        if (marker == 0xE1 && length >= 8 && data.mid(at + 4, 6) == QByteArray("Exif\0\0", 6))
+            return true;
+        at += 2 + length;
+    }
+    // A file whose segments cannot be followed is left to the reader to judge.
+    return true;
+}
+
 } // namespace
 
 QImage ImageControl::ReadPicture(const QString& filePath, int maxSide) {
@@ -156,7 +177,9 @@ public:
             reader_.setFormat("png");
         else
             reader_.setDecideFormatFromContent(true);
-        reader_.setAutoTransform(true);
+        // Only a JPEG with Exif data can say it lies on its side: the photos the program encodes
+        // itself have none, and looking for the orientation costs a fifth of decoding them.
+        reader_.setAutoTransform(!data.startsWith("\xFF\xD8\xFF") || JpegHasExif(data));
     }
     QImageReader& reader() { return reader_; }
 
