@@ -29,13 +29,14 @@ void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (!(alignment & Qt::AlignVertical_Mask))
             alignment |= Qt::AlignVCenter;
         alignment = QStyle::visualAlignment(option.direction, alignment);
-        painter->save();
+        // The text is clipped to its box by drawText itself; only the pen and font are set.
+        const QPen pen = painter->pen();
         painter->setPen(option.palette.color(group, role));
-        painter->setFont(option.font);
-        painter->setClipRect(box, Qt::IntersectClip);
+        if (painter->font() != option.font)
+            painter->setFont(option.font);
         painter->drawText(box, static_cast<int>(alignment | Qt::TextSingleLine),
                           fits ? text : metrics.elidedText(text, Qt::ElideRight, box.width()));
-        painter->restore();
+        painter->setPen(pen);
     }
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
