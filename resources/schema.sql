@@ -47,6 +47,8 @@ CREATE TABLE Cloth (
 -- The garment list's columns: the list reads this index alone instead of every row's first page,
 -- which the photo mostly fills (some 4 KB per garment).
 CREATE INDEX ClothList ON Cloth (PKey, Cloth, CategoryKey, LocationKey);
+-- Every garment's cost, for the wear figures: read from this index rather than from the rows.
+CREATE INDEX ClothCost ON Cloth (Cost);
 
 -- The high-resolution picture of a garment, apart from Cloth so that lists never read it: the whole
 -- photo upright, its long side at most 1600 px, as JPEG bytes (CutOut = 0), or the garment cut out

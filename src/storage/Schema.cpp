@@ -53,18 +53,35 @@ void UpgradeViews(storage::Connection& connection) {
     transaction.commit();
 }
 
-// Tables an older database lacks, made as the schema has them.
-void UpgradeTables(storage::Connection& connection) {
-    static const QRegularExpression create(QStringLiteral("CREATE TABLE\\s+(\\w+)\\s*\\([^;]*"));
+// The schema's objects of one type (tables, indexes) that an older database lacks, made as the
+// schema has them: create matches their statements and captures their names. With eachOnItsOwn,
+// one that cannot be made (a column the file lacks) is left out without stopping the others.
+void CreateMissing(storage::Connection& connection, const QRegularExpression& create, const QString& type,
+                   bool eachOnItsOwn) {
     auto matches = create.globalMatch(QString::fromUtf8(SchemaText()));
     while (matches.hasNext()) {
         const QRegularExpressionMatch m = matches.next();
-        const QVariant exists = storage::RunBound(
-            connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
-            {m.captured(1)});
-        if (exists.isNull())
-            storage::RunBound(connection, m.captured(0).trimmed());
+        try {
+            const QVariant exists = storage::RunBound(
+                connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type=? AND name=?"),
+                {type, m.captured(1)});
+            if (exists.isNull())
+                storage::RunBound(connection, m.captured(0).trimmed());
+        } catch (const std::exception&) {
+            if (!eachOnItsOwn)
+                throw;
+        }
     }
+}
+
+void UpgradeTables(storage::Connection& connection) {
+    static const QRegularExpression create(QStringLiteral("CREATE TABLE\\s+(\\w+)\\s*\\([^;]*"));
+    CreateMissing(connection, create, QStringLiteral("table"), false);
+}
+
+void UpgradeIndexes(storage::Connection& connection) {
+    static const QRegularExpression create(QStringLiteral("CREATE INDEX\\s+(\\w+)\\s+ON\\s+[^;]*"));
+    CreateMissing(connection, create, QStringLiteral("index"), true);
 }
 
 void UpgradePlacementColumns(storage::Connection& connection) {
@@ -88,6 +105,7 @@ void UpgradeSchema() {
         UpgradePlacementColumns(connection);
         UpgradeTables(connection);
         UpgradeViews(connection);
+        UpgradeIndexes(connection);
     } catch (const std::exception&) {
         // An older database that cannot be upgraded is reported by the first routine that needs it.
     }

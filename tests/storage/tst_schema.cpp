@@ -86,7 +86,8 @@ void TestSchema::keysOnlyGrow() {
         RawDb(c->db()).rows(
             u"SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"_s),
         QList<QVariantList>(
-            {{u"ClothList"_s}, {u"KitSetComponent"_s}, {u"KitSetKitKey"_s}, {u"KitUsingKitKeyDate"_s}}));
+            {{u"ClothCost"_s}, {u"ClothList"_s}, {u"KitSetComponent"_s}, {u"KitSetKitKey"_s},
+             {u"KitUsingKitKeyDate"_s}}));
 }
 
 void TestSchema::savedQueriesCountSetsAndWearDates() {
@@ -148,8 +149,14 @@ void TestSchema::upgradeAddsPlacementColumnsToAnOlderFile() {
         return RawDb(c->db()).rows(u"SELECT name FROM sqlite_master WHERE name='ClothImage'"_s).size() == 1;
     };
     QVERIFY(!hasPictureTable());
+    // A file of an earlier version has fewer indexes.
+    RawDb(c->db()).exec(u"DROP INDEX ClothCost"_s);
+    RawDb(c->db()).exec(u"DROP INDEX ClothList"_s);
     UpgradeSchema();
     QVERIFY(hasPictureTable());
+    QCOMPARE(RawDb(c->db()).rows(u"SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'Cloth%' "
+                                 "ORDER BY name"_s),
+             QList<QVariantList>({{u"ClothCost"_s}, {u"ClothList"_s}}));
     // The table of high-resolution pictures is made, empty.
     QCOMPARE(FieldIndex(u"ClothImage"_s, u"ClothKey"_s), 1);
     for (const QString& name : {u"iTop"_s, u"iLeft"_s, u"iHeight"_s, u"iWidth"_s})
