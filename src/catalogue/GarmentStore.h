@@ -20,6 +20,10 @@ public:
     // (of the views CountUsing and CountSets) and the wear columns come from the connection's
     // table GarmentWear, filled before the query runs.
     static QString ListQuery(int categoryKey, int locationKey, const QString& search);
+    // Fills the connection's table GarmentWear for ListQuery: every garment's counts, and the wear
+    // figures of the installed source (GarmentWear.h). Refilled only when the data, the day or the
+    // source changed since the last fill.
+    static void PrepareListFigures();
     // The condition that keeps the garments the search text finds ("" for a blank text).
     static QString SearchCondition(const QString& search);
 

@@ -4,7 +4,6 @@
 #include "core/FillControls.h"
 #include "platform/AppError.h"
 #include "catalogue/GarmentStore.h"
-#include "catalogue/GarmentWear.h"
 #include "catalogue/PhotoImport.h"
 #include "catalogue/PhotoImporter.h"
 #include "catalogue/SearchBox.h"
@@ -412,7 +411,7 @@ void frmClothes::RefillList(int categoryKey, int locationKey) {
     const QString sql = GarmentStore::ListQuery(categoryKey, locationKey, search_);
     if (list_.IsOpen())
         list_.Close();
-    PrepareWearTable();
+    GarmentStore::PrepareListFigures();
     OpenRecordset(list_, sql);
     list_.SetSort(sortClause_);
     // The grid always has one data row: a blank record that is never saved.
@@ -423,54 +422,6 @@ void frmClothes::RefillList(int categoryKey, int locationKey) {
     for (int i = 0; i < list_.FieldCount() && i < int(fieldNames_.size()); ++i)
         fieldNames_[size_t(i)] = list_.FieldName(i);
     SetGridHeaders();
-}
-
-void frmClothes::PrepareWearTable() {
-    // A table of this connection alone, refilled for every query of the list, so the counts and the
-    // wear columns sort like the others.
-    storage::Connection& connection = storage::PooledConnection(StandardConnectionString());
-    // The figures depend on the data, the day and the source: while none of them has changed since
-    // the table was last filled on this connection, it holds them already.
-    const auto stamp = [&connection] {
-        return connection.DataStamp() + ':' + QDate::currentDate().toString(Qt::ISODate).toLatin1() + ':' +
-               QByteArray::number(GarmentWearSourceGeneration());
-    };
-    static QByteArray filledAt;
-    if (stamp() == filledAt)
-        return;
-    storage::Transaction transaction(connection);
-    storage::RunBound(connection, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS GarmentWear (Component INTEGER "
-                                                 "PRIMARY KEY, LastWorn DATETIME, DaysWorn INTEGER, CostPerWear DOUBLE, "
-                                                 "CountSets INTEGER, CountUsing INTEGER)"));
-    storage::RunBound(connection, QStringLiteral("DELETE FROM temp.GarmentWear"));
-    // The counts of the views CountSets and CountUsing, read here rather than joined by the list's
-    // query: SQLite makes a view with a GROUP BY into a temporary table of every garment while a
-    // query joins it, and here that happens before the list's rows are held, not while.
-    for (const QString& view : {QStringLiteral("CountSets"), QStringLiteral("CountUsing")})
-        storage::RunBound(connection, QStringLiteral("INSERT INTO temp.GarmentWear (Component, %1) SELECT Component, %1 "
-                                                     "FROM %1 WHERE Component IS NOT NULL "
-                                                     "ON CONFLICT (Component) DO UPDATE SET %1 = excluded.%1")
-                                          .arg(view));
-    if (const GarmentWearSource& source = GarmentWearSourceInUse()) {
-        storage::Statement insert(
-            connection, QStringLiteral("INSERT INTO temp.GarmentWear (Component, LastWorn, DaysWorn, CostPerWear) "
-                                       "VALUES (?, ?, ?, ?) ON CONFLICT (Component) DO UPDATE SET "
-                                       "LastWorn = excluded.LastWorn, DaysWorn = excluded.DaysWorn, "
-                                       "CostPerWear = excluded.CostPerWear"));
-        const QHash<int, GarmentWear> wear = source();
-        for (auto it = wear.cbegin(); it != wear.cend(); ++it) {
-            if (it->daysWorn <= 0)
-                continue;
-            insert.reset();
-            insert.bind(1, it.key());
-            insert.bind(2, QDateTime(it->lastWorn, QTime(0, 0)));
-            insert.bind(3, it->daysWorn);
-            insert.bind(4, it->costPerWear ? QVariant(*it->costPerWear) : QVariant());
-            insert.step();
-        }
-    }
-    transaction.commit();
-    filledAt = stamp();
 }
 
 void frmClothes::FillListGrid() {

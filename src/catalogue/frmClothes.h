@@ -145,8 +145,6 @@ private:
     // When the search hides the garment, the search is cleared and the list refilled.
     void ShowDespiteSearch(int garmentKey);
     int RowOfKey(int garmentKey) const;
-    // The wear figures of every garment put where the list's query joins them.
-    void PrepareWearTable();
     // The grid filled from the list's rows, the wear columns as they are shown.
     void FillListGrid();
     void Form_Load();

@@ -156,14 +156,17 @@ bool PictureCache::Failed(const Entry& entry, const PictureSource& source) const
 void PictureCache::StartStored(const Request& request, Entry& entry) {
     const PictureSource& source = request.source;
     entry.decoding = true;
-    entry.storedAsking = StoredDecodeSize(source.Sizes(), request.framePixels, request.mode);
+    const QSize asked = StoredDecodeSize(source.Sizes(), request.framePixels, request.mode);
     Queue([this, key = source.garmentKey, generation = entry.generation, bytes = source.stored,
-           sizes = source.Sizes(), asked = entry.storedAsking] {
+           sizes = source.Sizes(), asked] {
+        // Never larger than a picture is held at, however large the frame.
         const QImage image = ForPainting(
-            asked.isValid() ? ImageControl::ReadPictureData(bytes, std::max(asked.width(), asked.height()))
+            asked.isValid() ? ImageControl::ReadPictureData(bytes, std::min(std::max(asked.width(), asked.height()),
+                                                                             ImageControl::MaxPicturePixels))
                             : ImageControl::DecodePicture(bytes));
         QMetaObject::invokeMethod(
-            this, [this, key, generation, image, sizes] { Finished(key, generation, image, sizes, false); },
+            this,
+            [this, key, generation, image, sizes, asked] { Finished(key, generation, image, sizes, false, asked); },
             Qt::QueuedConnection);
     });
 }
@@ -239,7 +242,7 @@ void PictureCache::ReadAndDecode(CopyOrder order) {
 }
 
 void PictureCache::Finished(int garmentKey, quint64 generation, const QImage& image,
-                            const PictureSizes& sizes, bool fromCopy) {
+                            const PictureSizes& sizes, bool fromCopy, const QSize& storedAsked) {
     --pending_;
     const auto it = entries_.find(garmentKey);
     if (it == entries_.end() || it->generation != generation)
@@ -254,7 +257,7 @@ void PictureCache::Finished(int garmentKey, quint64 generation, const QImage& im
             entry.best = DecodedPicture{image, sizes, false};
     } else if (!entry.best.sizes.HasCopy()) {
         entry.best = DecodedPicture{image, sizes, false};
-        entry.storedAsked = entry.storedAsking;
+        entry.storedAsked = storedAsked;
     }
     Trim();
     emit Ready(garmentKey);

@@ -86,10 +86,8 @@ private:
         bool decoding = false;
         bool copyFailed = false;
         bool storedFailed = false;
-        // The size the stored picture in best was decoded for (invalid: whole), and the one asked
-        // of the decode running.
+        // The size the stored picture in best was decoded for (invalid: whole).
         QSize storedAsked;
-        QSize storedAsking;
         quint64 lastUse = 0;
     };
     enum class Need { Nothing, Stored, Copy };
@@ -109,8 +107,9 @@ private:
     void ScheduleLaunch();
     void Launch();
     void ReadAndDecode(CopyOrder order);
+    // A decode delivered; storedAsked is the size a stored picture's decode was asked for.
     void Finished(int garmentKey, quint64 generation, const QImage& image, const PictureSizes& sizes,
-                  bool fromCopy);
+                  bool fromCopy, const QSize& storedAsked = QSize());
     bool Failed(const Entry& entry, const PictureSource& source) const;
     void Trim();
 

@@ -209,12 +209,16 @@ QImage ImageControl::DecodePicture(const QByteArray& data) {
 }
 
 QImage ImageControl::ReadPictureData(const QByteArray& data, int maxSide) {
+    return ReadPictureData(data, [maxSide](const QSize&) { return maxSide; });
+}
+
+QImage ImageControl::ReadPictureData(const QByteArray& data, const std::function<int(const QSize&)>& maxSideFor) {
     if (data.isEmpty() || !JpegComplete(data))
         return {};
     BytesReader bytes(data);
     QImageReader& reader = bytes.reader();
     const QSize size = reader.size();
-    maxSide = std::max(maxSide, 1);
+    int maxSide = std::max(maxSideFor(HeldSize(reader)), 1);
     QSize target;
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) {
         target = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 class ImageControl : public QWidget {
     Q_OBJECT
@@ -56,6 +57,9 @@ public:
     static QImage ReadPicture(const QString& filePath, int maxSide = MaxPicturePixels);
     // The same for a picture file's bytes (a stored photo). Safe on any thread.
     static QImage ReadPictureData(const QByteArray& data, int maxSide = MaxPicturePixels);
+    // The same with the longest side chosen from the picture's size as PictureSize gives it, read
+    // once with the rest of the picture (an invalid size when the header cannot be read).
+    static QImage ReadPictureData(const QByteArray& data, const std::function<int(const QSize&)>& maxSideFor);
     // ReadPictureData at the largest size a picture is held at. Safe on any thread.
     static QImage DecodePicture(const QByteArray& data);
     // The size DecodePicture would give (upright, capped at MaxPicturePixels), read from the

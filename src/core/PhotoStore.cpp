@@ -69,9 +69,8 @@ bool boxFits(double boxHeight, double boxWidth) {
 
 // The longer side, in pixels, of the photo as fitted into the box at the screen's pixel ratio: the
 // size it is held at, so that painting it scales nothing. The photo's own size caps it.
-int shownSide(const QByteArray& photo, double boxHeight, double boxWidth, double pixelRatio) {
-    const QSize natural = ImageControl::PictureSize(photo);
-    if (!natural.isValid())
+int shownSide(const QSize& natural, double boxHeight, double boxWidth, double pixelRatio) {
+    if (!natural.isValid() || natural.isEmpty())
         return ImageControl::MaxPicturePixels;
     const double scale = std::min((boxWidth - 2 * FitMargin) / platform::TwipsPerPixelX() / natural.width(),
                                   (boxHeight - 2 * FitMargin) / platform::TwipsPerPixelY() / natural.height());
@@ -134,7 +133,9 @@ PendingPhoto::PendingPhoto(const ImageControl* image, const QByteArray& photo, d
     // rest of the way is scaled there too.
     state_ = State::Decoding;
     auto decode = [photo, boxHeight, boxWidth, ratio = image->devicePixelRatioF(), result = result_] {
-        result->set_value(ImageControl::ReadPictureData(photo, shownSide(photo, boxHeight, boxWidth, ratio)));
+        result->set_value(ImageControl::ReadPictureData(photo, [&](const QSize& natural) {
+            return shownSide(natural, boxHeight, boxWidth, ratio);
+        }));
     };
     // On a spare thread while the caller goes on; on this one when none is free.
     if (!QThreadPool::globalInstance()->tryStart(decode))
